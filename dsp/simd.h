@@ -30,6 +30,7 @@ auto withWidestVectors(const Kernel& kernel) {
 
 // The usual operators work lane by lane. Without AVX2 the compiler splits each in two. The two versions pass these
 // types in different registers, so they must not appear by value in a function that another source file calls.
+using F32x4 = float __attribute__((vector_size(16)));
 using F32x8 = float __attribute__((vector_size(32)));
 using F64x4 = double __attribute__((vector_size(32)));
 using I32x8 = int32_t __attribute__((vector_size(32)));
@@ -41,6 +42,12 @@ template <class Vector, class Element>
     Vector vector;
     std::memcpy(&vector, from, sizeof vector);
     return vector;
+}
+
+/// Reads four floats.
+[[gnu::always_inline]] inline F64x4 loadAsDoubles(const float* from) {
+    const auto floats = loadVector<F32x4>(from);
+    return F64x4{floats[0], floats[1], floats[2], floats[3]};
 }
 
 /// Writes a vector to an address of any alignment.
