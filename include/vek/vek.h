@@ -11,6 +11,7 @@
 #include <qo/func.h>
 #include <qo/string.h>
 #include <vek/array.h>
+#include <vek/wave_format.h>
 
 #include <cstdint>
 
@@ -33,19 +34,6 @@ struct VEK_API Format {
     }
 
     friend constexpr bool operator==(const Format&, const Format&) = default;
-};
-
-inline constexpr uint16_t WAVE_FORMAT_PCM = 1;
-
-/// The body of a WAV file's "fmt " chunk: 18 bytes, little-endian.
-struct [[gnu::packed]] WAVEFORMATEX {
-    uint16_t wFormatTag;
-    uint16_t nChannels;
-    uint32_t nSamplesPerSec;
-    uint32_t nAvgBytesPerSec;
-    uint16_t nBlockAlign;
-    uint16_t wBitsPerSample;
-    uint16_t cbSize; ///< How many bytes of the coding's own follow this record.
 };
 
 constexpr WAVEFORMATEX toWaveFormat(const Format& format) {
