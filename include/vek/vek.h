@@ -28,6 +28,9 @@ struct VEK_API Format {
     /// The size of one sample of every channel.
     constexpr unsigned frameBytes() const { return bitsPerSample / 8 * channels; }
 
+    /// The byte that fills silence.
+    constexpr uint8_t silentByte() const { return bitsPerSample == 8 ? 0x80 : 0; }
+
     /// The size of the whole frames in `ms` milliseconds.
     constexpr unsigned bytesForMs(unsigned ms) const {
         return static_cast<uint32_t>(uint64_t{sampleRate} * ms / 1000) * frameBytes();
@@ -69,6 +72,78 @@ public:
 
     /// Waits until everything written has been played or stored.
     virtual void flush() = 0;
+};
+
+struct VEK_API JitterPacket {
+    uint16_t sequence = 0;                 ///< Gives the order of play-out, also across its wrap.
+    uint32_t timestamp = 0;                ///< The position of the first sample, in samples.
+    bool marker = false;                   ///< The packet starts a talk burst.
+    boost::shared_ptr<qo::ByteArray> data; ///< Never copied or looked into.
+};
+
+/// Puts packets of audio back in order and evens out their arrival. Any thread may call it.
+///
+/// Play-out begins when the oldest packet has waited half of the buffer's length, and so does each talk burst. The
+/// length grows when twice the jitter comes near 80% of it or a backlog exceeds it, and shrinks after five calm
+/// seconds. A missing packet is not waited for, unless the sender has marked ten packets in a row: its markers are then
+/// ignored, and gaps waited out instead. Time is `qo::sys::Time::tickCount`.
+class VEK_API IJitterBuffer : public IBase {
+public:
+    /// `packetSpan` is the number of samples in a packet. Neither argument may be 0.
+    static boost::shared_ptr<IJitterBuffer> New(unsigned packetSpan, unsigned sampleRate);
+
+    virtual unsigned packetSpan() const = 0;
+    virtual unsigned sampleRate() const = 0;
+
+    /// Empties the buffer and bounds its length, by 60 and 240 ms at first. To lose no packet of a line's first
+    /// seconds, make `minMs` twice its jitter.
+    virtual void setDelay(unsigned minMs, unsigned maxMs) = 0;
+    virtual void getDelay(unsigned& minMs, unsigned& maxMs) const = 0;
+
+    /// Drops a packet whose sequence number is stored already. A full buffer (the packets of `maxMs` and one more, but
+    /// 20 at least) drops its oldest packet, and all of them when it stays full for more than 20 writes.
+    virtual void write(const JitterPacket& packet) = 0;
+
+    /// Gives the oldest packet that is not more than `maxMs` behind the newest. When none is due it returns false and
+    /// leaves `packet` alone.
+    virtual bool read(JitterPacket& packet) = 0;
+
+    /// Empties the buffer and keeps its bounds.
+    virtual void reset() = 0;
+};
+
+/// A sound that plays on a thread of its own until it ends, is stopped, or its last handle is released. Any thread may
+/// call these operations.
+///
+/// The sound plays `repeat` times; once when that is 0, or when its source cannot be rewound. It moves in chunks of
+/// 20 ms: the last of each repetition is filled up with silence, and `pauseMs` is rounded down to whole chunks.
+class VEK_API ISoundPlay {
+public:
+    /// Plays a file that `mmf::IMMFileSource` can read. Null when the file or the device does not open.
+    static boost::shared_ptr<ISoundPlay> play(const qo::String& path, unsigned repeat, unsigned pauseMs);
+
+    /// Plays on the device chosen with `setRenderDevice`. Null when `source` is null or the device does not open.
+    static boost::shared_ptr<ISoundPlay> play(boost::shared_ptr<ISource> source, unsigned repeat, unsigned pauseMs);
+
+    /// Plays into `render`, which must have the source's format. The playback has both to itself until it ends, and
+    /// then releases them. Null when either is null, or when 20 ms of the format hold no byte.
+    static boost::shared_ptr<ISoundPlay> play(boost::shared_ptr<ISource> source, boost::shared_ptr<IRender> render,
+                                              unsigned repeat, unsigned pauseMs);
+
+    /// Chooses the device of later sounds by its identifier (see `dev::IDevice::Enum`); the default device at first.
+    static void setRenderDevice(const qo::ByteArray& uuid);
+
+    /// Stops every sound. Their handles stay valid.
+    static void stopAll();
+
+    /// Returns when the playback has ended. It interrupts devices, and does not flush the render.
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+
+    /// How much of the current repetition has been read, in percent; 0 when the source has no random access.
+    virtual unsigned progress() const = 0;
+
+    virtual ~ISoundPlay() = default;
 };
 
 } // namespace vek
