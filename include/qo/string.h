@@ -39,7 +39,10 @@ public:
 
     /// Negative, zero or positive as this text sorts before, with or after `other`.
     int compare(const String& other, bool ignoreCase) const;
-    friend std::strong_ordering operator<=>(const String&, const String&) = default;
+    friend bool operator==(const String&, const String&) = default;
+    friend std::strong_ordering operator<=>(const String& left, const String& right) {
+        return left._text <=> right._text;
+    }
 
     String toLower() const;
     /// Without white space at either end.
