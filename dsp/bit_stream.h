@@ -56,6 +56,13 @@ public:
     BitWriter() = default;
     explicit BitWriter(std::span<uint8_t> bytes) : _bytes(bytes) {}
 
+    /// Goes on `position` bits into the buffer. The bits before it stay as they are.
+    BitWriter(std::span<uint8_t> bytes, size_t position)
+        : _bytes(bytes), _written(position / 8), _pendingBits(static_cast<int>(position % 8)) {
+        if (_pendingBits > 0 && _written < _bytes.size())
+            _pending = _bytes[_written] >> (8 - _pendingBits);
+    }
+
     /// Appends the low `count` bits of `value`, 0 to 32. A byte reaches the buffer when it is complete.
     void write(uint32_t value, int count) {
         _pending = _pending << count | (value & ((uint64_t{1} << count) - 1));

@@ -84,6 +84,30 @@ inline std::array<Value, Size> dctII(const std::array<Value, Size>& x) {
     }
 }
 
+/// y[n] = sum of x[k] cos(pi (n + 1/2) k / Size): the steps of `dctII` in reverse.
+template <class Value, size_t Size>
+inline std::array<Value, Size> dctIII(const std::array<Value, Size>& x) {
+    if constexpr (Size == 1) {
+        return x;
+    } else {
+        constexpr size_t kHalf = Size / 2;
+        std::array<Value, kHalf> even, odd;
+        for (size_t k = 0; k < kHalf; ++k) {
+            even[k] = x[2 * k];
+            odd[k] = k > 0 ? x[2 * k + 1] + x[2 * k - 1] : x[1];
+        }
+        const auto sums = dctIII(even);
+        const auto differences = dctIII(odd);
+        std::array<Value, Size> y;
+        for (size_t n = 0; n < kHalf; ++n) {
+            const Value difference = differences[n] * detail::kHalfSecants<Size>[n];
+            y[n] = sums[n] + difference;
+            y[Size - 1 - n] = sums[n] - difference;
+        }
+        return y;
+    }
+}
+
 /// y[k] = sum of x[n] cos(pi (n + 1/2) (k + 1/2) / Size), for sizes 6 and 18: the MDCT of twice that length without its
 /// folding, in either direction.
 template <class Value, size_t Size>

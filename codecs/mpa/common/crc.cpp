@@ -40,4 +40,8 @@ uint16_t mpaFrameCrc(std::span<const uint8_t> frame, size_t protectedBits) {
     return mpaCrcUpdateBits(crc, reader, protectedBits);
 }
 
+void mpaStoreFrameCrc(std::span<uint8_t> frame, size_t protectedBits) {
+    BitWriter(frame.subspan(mpa::kHeaderBytes)).write(mpaFrameCrc(frame, protectedBits), 8 * mpa::kCrcBytes);
+}
+
 } // namespace vek

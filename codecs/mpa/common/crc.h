@@ -20,4 +20,7 @@ inline constexpr uint16_t kMpaCrcStart = 0xFFFF;
 /// The CRC word of a protected frame: it covers half of the header and `protectedBits` bits behind the word itself.
 uint16_t mpaFrameCrc(std::span<const uint8_t> frame, size_t protectedBits);
 
+/// Puts that word in its place behind the header.
+void mpaStoreFrameCrc(std::span<uint8_t> frame, size_t protectedBits);
+
 } // namespace vek
