@@ -42,4 +42,9 @@ struct AlignedFree {
 template <class Element>
 using AlignedBlock = std::unique_ptr<Element, AlignedFree>;
 
+/// `memAlignedAlloc`, with an owner.
+inline AlignedBlock<uint8_t> allocateBytes(int32_t size) {
+    return AlignedBlock<uint8_t>(static_cast<uint8_t*>(memAlignedAlloc(size)));
+}
+
 } // namespace vek
