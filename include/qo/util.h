@@ -23,6 +23,18 @@ public:
     virtual uint8_t* data() = 0;
 
     func::IIO* io() { return this; }
+
+    /// Appends room for a stage to write into, and returns its start.
+    uint8_t* grow(unsigned bytes) {
+        write(nullptr, bytes);
+        return data() + size() - bytes;
+    }
+
+    /// Gives back the room at the end that a stage did not use.
+    void shrink(unsigned bytes) { resize(size() - bytes); }
+
+    /// Removes what a stage has consumed from the front.
+    void drop(unsigned bytes) { read(nullptr, bytes); }
 };
 
 /// A new random identifier (RFC 4122, version 4).
