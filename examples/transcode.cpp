@@ -1,0 +1,134 @@
+// Copies the audio of any file that the library reads into a new file of another type or coding.
+#include "host.h"
+#include "wave_codings.h"
+
+#include <qo/util.h>
+
+#include <map>
+
+namespace {
+
+using host::Failure;
+using Stream = boost::shared_ptr<qo::func::IIO>;
+using Render = boost::shared_ptr<vek::IRender>;
+
+struct Options {
+    std::string in;
+    std::string out;
+    std::string codec;
+};
+
+/// A file that takes its name only when it is complete, so that a failed run leaves nothing behind.
+class OutputFile {
+public:
+    explicit OutputFile(const std::string& path)
+        : _path(path), _file(qo::fs::IFile::New(path + '.' + qo::util::UUID().value().toHex().str().substr(0, 8))),
+          _error(_file.get()) {
+        _file->open(qo::fs::Access::ReadWrite, qo::fs::Disposition::Create);
+        check();
+    }
+    ~OutputFile() { qo::fs::IFile::remove(_file->path()); }
+
+    Stream stream() const { return _file; }
+
+    /// Throws if any call of the stream has failed.
+    void check() const {
+        if (_error.code())
+            throw Failure(_path, _error.text());
+    }
+
+    void commit() {
+        check();
+        std::error_code error;
+        std::filesystem::rename(_file->path().native(), _path, error);
+        if (error)
+            throw Failure(_path, error.message());
+    }
+
+private:
+    std::string _path;
+    boost::shared_ptr<qo::fs::IFile> _file;
+    qo::em::CatchError _error;
+};
+
+// These give an open render, or null when it does not open. Releasing a render finishes its file.
+
+Render openWav(const Options& options, const Stream& stream, const vek::Format& format) {
+    const auto coding = host::waveCoding(options.codec.empty() ? "pcm" : options.codec, format);
+    if (!coding)
+        throw Failure(options.out, "a WAV file's codec is pcm, ulaw, alaw, ima, msadpcm or gsm");
+    const auto wav = vek::mmf::IWavFileRender::New(stream);
+    return wav->open(coding->format) ? Render(wav, wav->render()) : nullptr;
+}
+
+Render openKdx(const Options& options, const Stream& stream) {
+    using namespace vek::codec;
+    const std::map<std::string, VocoderType> types = {
+        {"g711u", VOCODER_TYPE_G711_ULAW}, {"g711a", VOCODER_TYPE_G711_ALAW}, {"g729", VOCODER_TYPE_G729},
+        {"g7231", VOCODER_TYPE_G7231},     {"g7221", VOCODER_TYPE_G7221_16K}, {"g7221c", VOCODER_TYPE_G7221_32K}};
+    const auto type = types.find(options.codec.empty() ? "g711u" : options.codec);
+    if (type == types.end())
+        throw Failure(options.out, "a KDX file's codec is g711u, g711a, g729, g7231, g7221 or g7221c");
+    const auto kdx = vek::mmf::IKDXFileRender::New(stream);
+    return kdx->open(type->second) ? Render(kdx, kdx->render()) : nullptr;
+}
+
+Render openRender(const Options& options, const Stream& stream, const vek::Format& format) {
+    const qo::String extension = qo::fs::Path(options.out).getExtension().toLower();
+    if (extension == ".wav")
+        return openWav(options, stream, format);
+    if (extension == ".kdx")
+        return openKdx(options, stream);
+    throw Failure(options.out, "the name must end in .wav or .kdx");
+}
+
+/// False when the render refuses a write.
+bool copyAudio(vek::ISource& source, vek::IRender& render) {
+    // Large enough that system calls cost little, small enough to stay in the processor's cache.
+    std::vector<uint8_t> buffer(256 * 1024);
+    while (const unsigned bytes = source.read(buffer.data(), buffer.size())) {
+        if (render.write(buffer.data(), bytes) != bytes)
+            return false;
+    }
+    return true;
+}
+
+void transcode(const Options& options) {
+    if (std::error_code absent; std::filesystem::equivalent(options.in, options.out, absent))
+        throw Failure(options.out, "is the input file");
+    const auto input = host::openAudioFile(options.in);
+    const qo::em::CatchError readError(input->io().get());
+    const vek::Format format = input->source()->format();
+
+    OutputFile output(options.out);
+    Render render = openRender(options, output.stream(), format);
+    output.check();
+    if (!render)
+        throw Failure(options.out, "cannot be written from " + host::describe(format));
+    if (const vek::Format needed = render->format(); needed != format)
+        throw Failure(options.in,
+                      "is " + host::describe(format) + "; " + options.out + " needs " + host::describe(needed));
+
+    const bool copied = copyAudio(*input->source(), *render);
+    render.reset();
+    output.check();
+    if (!copied)
+        throw Failure(options.out, "cannot hold all of the audio");
+    if (readError.code())
+        throw Failure(options.in, readError.text());
+    output.commit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app("Writes the audio of IN to OUT, at the same rate and with the same channels.", "transcode");
+    app.add_option("IN", options.in, "A WAV, KDX or MPEG audio file")->required();
+    app.add_option("OUT", options.out, "Its extension chooses the type: .wav or .kdx")->required();
+    app.add_option("--codec", options.codec,
+                   "For .wav: pcm (default), ulaw, alaw, ima, msadpcm or gsm\n"
+                   "For .kdx: g711u (default), g711a, g729, g7231, g7221 or g7221c")
+        ->type_name("NAME");
+    return host::run(app, argc, argv, [&] { transcode(options); });
+}
