@@ -56,4 +56,11 @@ template <class Vector, class Element>
     std::memcpy(to, &vector, sizeof vector);
 }
 
+/// Bit i is set when lane i of a comparison holds.
+[[gnu::always_inline]] inline unsigned laneMask(I32x8 comparison) {
+    const auto lanes = reinterpret_cast<F32x8>(comparison);
+    return __builtin_ia32_movmskps(__builtin_shufflevector(lanes, lanes, 0, 1, 2, 3)) |
+           __builtin_ia32_movmskps(__builtin_shufflevector(lanes, lanes, 4, 5, 6, 7)) << 4;
+}
+
 } // namespace vek
