@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 namespace qo::fs {
@@ -54,13 +53,13 @@ public:
             ::close(_descriptor);
         _descriptor = -1;
         _position = 0;
-        _ahead = {};
+        _buffered = 0;
     }
 
     unsigned read(void* buffer, unsigned bytes) override {
         std::span rest(static_cast<uint8_t*>(buffer), bytes);
         while (!rest.empty()) {
-            const bool direct = _ahead.empty() && rest.size() >= _readBuffer.size();
+            const bool direct = ahead().empty() && rest.size() >= _readBuffer.size();
             const size_t count = direct ? readFromSystem(rest) : readBuffered(rest);
             if (count == 0)
                 break;
@@ -71,7 +70,7 @@ public:
     }
 
     unsigned write(const void* buffer, unsigned bytes) override {
-        _ahead = {};
+        _buffered = 0;
         std::span rest(static_cast<const uint8_t*>(buffer), bytes);
         while (!rest.empty()) {
             const ssize_t count = TEMP_FAILURE_RETRY(pwrite(_descriptor, rest.data(), rest.size(), offset()));
@@ -95,8 +94,6 @@ public:
     bool seek(uint64_t position) override {
         if (!opened() || position > INT64_MAX)
             return fail(opened() ? EINVAL : EBADF);
-        const bool buffered = position >= _position && position - _position <= _ahead.size();
-        _ahead = _ahead.subspan(buffered ? position - _position : _ahead.size());
         _position = position;
         return true;
     }
@@ -104,7 +101,7 @@ public:
     bool truncate(uint64_t size) override {
         if (ftruncate(_descriptor, static_cast<off_t>(size)) != 0)
             return fail(errno);
-        _ahead = {};
+        _buffered = 0;
         _position = std::min(_position, size);
         return true;
     }
@@ -125,19 +122,27 @@ private:
     }
 
     size_t readBuffered(std::span<uint8_t> into) {
-        if (_ahead.empty())
-            _ahead = {_readBuffer.data(), readFromSystem(_readBuffer)};
-        const size_t count = std::min(into.size(), _ahead.size());
-        std::memcpy(into.data(), _ahead.data(), count);
-        _ahead = _ahead.subspan(count);
+        if (ahead().empty()) {
+            _bufferedFrom = _position;
+            _buffered = readFromSystem(_readBuffer);
+        }
+        const size_t count = std::min(into.size(), ahead().size());
+        std::copy_n(ahead().data(), count, into.data());
         return count;
+    }
+
+    /// The buffered bytes from the current position on. A short seek in either direction stays within them.
+    std::span<const uint8_t> ahead() const {
+        const uint64_t passed = _position - _bufferedFrom; // huge when the position lies before the buffer
+        return std::span(_readBuffer).first(_buffered).subspan(std::min<uint64_t>(passed, _buffered));
     }
 
     Path _path;
     int _descriptor = -1;
     uint64_t _position = 0;
-    std::span<const uint8_t> _ahead; // the part of `_readBuffer` that follows `_position`
-    std::array<uint8_t, 16384> _readBuffer;
+    std::array<uint8_t, 16384> _readBuffer; // holds `_buffered` bytes of the file, from position `_bufferedFrom`
+    uint64_t _bufferedFrom = 0;
+    size_t _buffered = 0;
 };
 
 } // namespace

@@ -28,7 +28,8 @@ TEST(File, ReadsWhatItHoldsThroughSeeksAndWrites) {
     EXPECT_EQ(readBytes(folder / "data"), model);
 
     const qo::em::CatchError error(file.get());
-    for (const auto& [position, count] : {std::pair{0, 10}, {50, 20'000}, {7, 60'000}, {99'990, 100}, {100'000, 1}}) {
+    for (const auto& [position, count] :
+         {std::pair{0, 10}, {6, 10}, {50, 20'000}, {7, 60'000}, {99'990, 100}, {100'000, 1}}) {
         const auto first = model.begin() + position;
         EXPECT_EQ(readAt(*file, position, count), Bytes(first, first + std::min(count, 100'000 - position)));
     }
