@@ -1,5 +1,6 @@
 // The factory of file sources, and the source that finds out a file's type by trying them.
 #include "impl/mmf/kdx_source.h"
+#include "impl/mmf/mpeg_source.h"
 #include "impl/mmf/wav_source.h"
 
 #include <qo/fs.h>
@@ -39,7 +40,7 @@ private:
     bool load() override {
         for (const MMFileType candidate : orderOfTries(*io())) {
             _inner = New(io(), candidate);
-            if (_inner && _inner->open())
+            if (_inner->open())
                 return true;
         }
         return false;
@@ -59,6 +60,8 @@ boost::shared_ptr<IMMFileSource> IMMFileSource::New(boost::shared_ptr<qo::func::
         return boost::make_shared<impl::KdxSource>(std::move(io));
     case MM_FILE_TYPE_WAV:
         return boost::make_shared<impl::WavSource>(std::move(io));
+    case MM_FILE_TYPE_MPEG:
+        return boost::make_shared<impl::MpegSource>(std::move(io));
     default:
         return nullptr;
     }
