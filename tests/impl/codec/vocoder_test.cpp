@@ -1,0 +1,126 @@
+#include "tests/support/signals.h"
+
+#include <vek/codec.h>
+
+#include <gtest/gtest.h>
+
+namespace vek::test {
+namespace {
+
+using namespace codec;
+
+Bytes bytesOf(const qo::ByteArray& array) {
+    return {array.bytes().begin(), array.bytes().end()};
+}
+
+TEST(VocoderTable, DescribesEachCodecInTheOrderOfTheList) {
+    const struct {
+        unsigned type;
+        const char* alias;
+        unsigned rate, frameBytes, packetPcmBytes;
+        Bytes silence;
+    } rows[] = {{1, "g711u", 8000, 1, 480, {0xFF}},    {2, "g711a", 8000, 1, 480, {0xD5}},
+                {20, "k8k", 8000, 24, 480, Bytes(24)}, {10, "k8k2", 8000, 10, 320, Bytes(10)},
+                {80, "k16k", 16000, 121, 640, {0}},    {81, "k32k", 32000, 121, 1280, {0}}};
+    const auto types = IVocoder::Enum();
+    ASSERT_EQ(types.size(), std::size(rows));
+    for (unsigned i = 0; i < types.size(); ++i) {
+        const VocoderInfo info = IVocoder::info(types[i]);
+        EXPECT_TRUE(IVocoder::exists(types[i]));
+        EXPECT_EQ(info.type, rows[i].type);
+        EXPECT_EQ(info.alias, rows[i].alias);
+        EXPECT_EQ(info.format, (Format{rows[i].rate, 16, 1}));
+        EXPECT_EQ(info.frameBytes, rows[i].frameBytes);
+        EXPECT_EQ(info.packetPcmBytes(), rows[i].packetPcmBytes);
+        EXPECT_EQ(bytesOf(IVocoder::silentFrame(types[i])), rows[i].silence);
+    }
+}
+
+TEST(VocoderTable, KnowsNoOtherType) {
+    for (const VocoderType type : {VOCODER_TYPE_NULL, VocoderType{3}, VocoderType{0xFFFFFFFF}}) {
+        EXPECT_FALSE(IVocoder::exists(type) || IVocoder::New(type, true) || IVocoder::New(type, false));
+        EXPECT_FALSE(IVocoder::info(type).format.valid());
+        EXPECT_TRUE(IVocoder::silentFrame(type).empty());
+    }
+}
+
+struct Processed {
+    unsigned consumed;
+    Bytes output;
+};
+
+/// Both buffers are misaligned and end where their allocations do. No input stands for lost frames.
+Processed process(IVocoder& vocoder, const std::optional<Bytes>& input, size_t room) {
+    Bytes in(1);
+    if (input)
+        in.insert(in.end(), input->begin(), input->end());
+    Bytes out(1 + room);
+    const auto [consumed, produced] =
+        vocoder.process(input ? in.data() + 1 : nullptr, in.size() - 1, out.data() + 1, room);
+    return {consumed, Bytes(out.begin() + 1, out.begin() + 1 + produced)};
+}
+
+class EveryVocoder : public testing::TestWithParam<VocoderType> {
+protected:
+    static constexpr size_t kAmple = 1 << 16;
+
+    const VocoderInfo info = IVocoder::info(GetParam());
+    const size_t pcmFrame = info.framePcmBytes();
+    const Bytes tone = toBytes(sine(400, info.format.sampleRate, info.format.sampleRate * 3 / 5));
+
+    static auto encoder() { return IVocoder::New(GetParam(), true); }
+    static auto decoder() { return IVocoder::New(GetParam(), false); }
+};
+
+TEST_P(EveryVocoder, CarriesAToneTheSameInOneCallOrMany) {
+    const Bytes frames = process(*encoder(), tone, kAmple).output;
+    const Bytes heard = process(*decoder(), frames, kAmple).output;
+    ASSERT_EQ(heard.size(), tone.size());
+    const Pcm settled = toPcm(std::span(heard).last(heard.size() / 2));
+    EXPECT_NEAR(decibels(amplitudeAt(settled, 400, info.format.sampleRate) / 10000), 0, 3);
+
+    const auto sender = encoder();
+    const auto receiver = decoder();
+    EXPECT_TRUE(sender->isEncoder() && !receiver->isEncoder());
+    EXPECT_EQ(receiver->info().type, GetParam());
+    for (size_t at = 0; at < tone.size(); at += pcmFrame) {
+        const Bytes frame = process(*sender, Bytes(&tone[at], &tone[at] + pcmFrame), info.frameBytes).output;
+        ASSERT_EQ(process(*receiver, frame, pcmFrame).output, Bytes(&heard[at], &heard[at] + pcmFrame)) << at;
+    }
+}
+
+TEST_P(EveryVocoder, StopsAtTheFirstFrameThatDoesNotFit) {
+    const auto [consumed, two] = process(*encoder(), Bytes(3 * pcmFrame - 1), kAmple);
+    EXPECT_EQ(consumed, 2 * pcmFrame);
+    const size_t frame = two.size() / 2;
+    EXPECT_EQ(process(*encoder(), tone, 2 * frame - 1).consumed, pcmFrame);
+
+    EXPECT_EQ(process(*decoder(), Bytes(two.begin(), two.end() - 1), kAmple).consumed, frame);
+    EXPECT_EQ(process(*decoder(), two, 2 * pcmFrame - 1).output.size(), pcmFrame);
+    EXPECT_EQ(process(*decoder(), Bytes(), kAmple).output.size(), 0U) << "no input is not lost input";
+}
+
+TEST_P(EveryVocoder, FillsTheRoomWithWholeFramesWhenInputIsLost) {
+    const auto [consumed, concealed] = process(*decoder(), std::nullopt, pcmFrame * 5 / 2);
+    EXPECT_EQ(consumed, 0U);
+    EXPECT_EQ(concealed.size(), 2 * pcmFrame);
+}
+
+TEST_P(EveryVocoder, DecodesItsSilentFrameToNearSilence) {
+    const auto receiver = decoder();
+    const Bytes heard = process(*receiver, bytesOf(receiver->silentFrame()), kAmple).output;
+    ASSERT_EQ(heard.size(), pcmFrame);
+    EXPECT_LE(rms(toPcm(heard)), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryVocoder, testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW),
+                         [](const auto& test) { return IVocoder::info(test.param).alias.str(); });
+
+TEST(Vocoder, G711FollowsTheLawOfItsType) {
+    EXPECT_EQ(toPcm(process(*IVocoder::New(VOCODER_TYPE_G711_ULAW, false), Bytes{0xFF, 0}, 4).output),
+              (Pcm{0, -32124}));
+    EXPECT_EQ(toPcm(process(*IVocoder::New(VOCODER_TYPE_G711_ALAW, false), Bytes{0xD5, 0x55}, 4).output), (Pcm{8, -8}));
+}
+
+} // namespace
+} // namespace vek::test
