@@ -73,6 +73,19 @@ public:
         }
     }
 
+    /// Like `write` for a value that has no more than `count` bits, 1 to 56. It is several times faster because it
+    /// stores a whole word, which may clear the next eight bytes of the buffer.
+    void writeAhead(uint64_t value, int count) {
+        _pending = _pending << count | value;
+        _pendingBits += count;
+        if (_written + sizeof _pending > _bytes.size()) [[unlikely]]
+            return write(0, 0);
+        const uint64_t word = __builtin_bswap64(_pending << (64 - _pendingBits));
+        std::memcpy(_bytes.data() + _written, &word, sizeof word);
+        _written += _pendingBits >> 3;
+        _pendingBits &= 7;
+    }
+
     /// Completes the last byte with zeros.
     void flush() { write(0, -_pendingBits & 7); }
 

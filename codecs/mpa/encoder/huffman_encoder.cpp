@@ -1,0 +1,181 @@
+#include "codecs/mpa/encoder/huffman_encoder.h"
+
+#include "dsp/alignment.h"
+#include "dsp/bit_stream.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <new>
+#include <span>
+
+namespace vek {
+namespace {
+
+struct ValueRange {
+    int32_t smallest;
+    int32_t count;
+
+    int32_t indexBits() const { return static_cast<int32_t>(std::bit_width(static_cast<uint32_t>(count))); }
+};
+
+ValueRange rangeOf(std::span<const MpaHuffmanCodeEntry> entries) {
+    const auto [smallest, largest] = std::ranges::minmax(entries, {}, &MpaHuffmanCodeEntry::value);
+    return {smallest.value, largest.value - smallest.value + 1};
+}
+
+/// A table's lengths and codes, indexed by the signed value.
+struct Codebook {
+    const int32_t* lengths;
+    const uint32_t* codes;
+};
+
+const MpaHuffmanEncodeTable& tableIn(const void* buffer) {
+    return *reinterpret_cast<const MpaHuffmanEncodeTable*>(alignUp(const_cast<void*>(buffer)));
+}
+
+bool isTable(const void* buffer) {
+    return tableIn(buffer).kind == DSP_RECORD_KIND_HUFFMAN_ENCODE;
+}
+
+Codebook codebookIn(const void* buffer) {
+    const MpaHuffmanEncodeTable& table = tableIn(buffer);
+    const int32_t* lengths = table.lengths + table.bias;
+    return {lengths, reinterpret_cast<const uint32_t*>(lengths + (1 << table.indexBits))};
+}
+
+bool isBitOffset(int32_t offset) {
+    return offset >= 0 && offset < 8;
+}
+
+/// Lets `writeCodes` write at most `maxBits` at the position, and moves the position on.
+template <class WriteCodes>
+void appendCodes(uint8_t*& stream, int32_t& bitOffset, size_t maxBits, const WriteCodes& writeCodes) {
+    BitWriter writer({stream, maxBits / 8 + 2}, static_cast<size_t>(bitOffset));
+    writeCodes(writer);
+    stream += writer.position() / 8;
+    bitOffset = static_cast<int32_t>(writer.position() % 8);
+    writer.write(UINT32_MAX, -bitOffset & 7);
+}
+
+int limitedToEscape(int member) {
+    return std::clamp(member, -kMpaHuffmanEscape, kMpaHuffmanEscape);
+}
+
+int escapeValueOf(int x, int y) {
+    return mpaHuffmanEscapeValue(limitedToEscape(x), limitedToEscape(y));
+}
+
+bool escapes(int member) {
+    return std::abs(member) >= kMpaHuffmanEscape;
+}
+
+/// The order is code, linbits of x, sign of x, linbits of y, sign of y.
+void writeEscapedPair(BitWriter& writer, uint32_t code, int length, int x, int y, int linbits) {
+    const int signBits = (x != 0) + (y != 0);
+    writer.write(code >> signBits, length - signBits);
+    for (const int member : {x, y}) {
+        const uint32_t excess = escapes(member) ? std::abs(member) - kMpaHuffmanEscape : 0;
+        writer.write(excess << 1 | (member < 0), (escapes(member) ? linbits : 0) + (member != 0));
+    }
+}
+
+} // namespace
+
+DspStatus mpaHuffmanEncodeTableSize(const MpaHuffmanCodeEntry* entries, int32_t count, int32_t* size) {
+    if (anyNull(entries, size))
+        return DSP_STATUS_NULL_POINTER;
+    if (count < 1)
+        return DSP_STATUS_BAD_HUFFMAN_ARGUMENT;
+    const ValueRange range = rangeOf({entries, entries + count});
+    const size_t words = (size_t{1} << range.indexBits()) + range.count;
+    *size = static_cast<int32_t>(kRecordAlignment + sizeof(MpaHuffmanEncodeTable) + words * sizeof(int32_t));
+    return DSP_STATUS_OK;
+}
+
+DspStatus mpaHuffmanEncodeTableInit(const MpaHuffmanCodeEntry* entries, int32_t count, void* buffer) {
+    if (anyNull(entries, buffer))
+        return DSP_STATUS_NULL_POINTER;
+    if (count < 1)
+        return DSP_STATUS_BAD_HUFFMAN_ARGUMENT;
+    const ValueRange range = rangeOf({entries, entries + count});
+    uint8_t* const head = alignUp(buffer);
+    auto* const lengths = reinterpret_cast<int32_t*>(head + sizeof(MpaHuffmanEncodeTable));
+    auto* const codes = reinterpret_cast<uint32_t*>(lengths + (1 << range.indexBits()));
+    new (head) MpaHuffmanEncodeTable{lengths, -range.smallest, range.indexBits(), DSP_RECORD_KIND_HUFFMAN_ENCODE};
+
+    std::fill_n(lengths, 1 << range.indexBits(), 0);
+    std::fill_n(codes, range.count, 0);
+    for (const MpaHuffmanCodeEntry& entry : std::span(entries, count)) {
+        lengths[entry.value - range.smallest] = entry.length;
+        codes[entry.value - range.smallest] = entry.code & ((uint64_t{1} << entry.length) - 1);
+    }
+    return DSP_STATUS_OK;
+}
+
+DspStatus mpaHuffmanEncodeBlock(const int16_t* values, int32_t count, uint8_t** stream, int32_t* bitOffset,
+                                const void* table) {
+    if (anyNull(values, stream, bitOffset, table) || !*stream)
+        return DSP_STATUS_NULL_POINTER;
+    if (count < 1 || !isBitOffset(*bitOffset) || !isTable(table))
+        return DSP_STATUS_BAD_HUFFMAN_ARGUMENT;
+    const Codebook book = codebookIn(table);
+    appendCodes(*stream, *bitOffset, size_t{32} * count, [&](BitWriter& writer) {
+        for (const int value : std::span(values, count))
+            writer.write(book.codes[value], book.lengths[value]);
+    });
+    return DSP_STATUS_OK;
+}
+
+DspStatus mpaHuffmanEncodePairs(const int16_t* values, int32_t count, int32_t linbits, uint8_t** stream,
+                                int32_t* bitOffset, const void* table) {
+    if (anyNull(values, stream, bitOffset, table) || !*stream)
+        return DSP_STATUS_NULL_POINTER;
+    if (!isBitOffset(*bitOffset))
+        return DSP_STATUS_BAD_BIT_POSITION;
+    if (!isTable(table))
+        return DSP_STATUS_WRONG_KIND;
+    const Codebook book = codebookIn(table);
+    appendCodes(*stream, *bitOffset, size_t{32} * std::max(count, 0), [&](BitWriter& writer) {
+        for (int32_t i = 0; i + 1 < count; i += 2) {
+            const int x = values[i], y = values[i + 1];
+            const int value = escapeValueOf(x, y);
+            if (escapes(x) || escapes(y))
+                writeEscapedPair(writer, book.codes[value], book.lengths[value], x, y, linbits);
+            else
+                writer.write(book.codes[value], book.lengths[value]);
+        }
+    });
+    return DSP_STATUS_OK;
+}
+
+DspStatus mpaHuffmanCountBits(const int16_t* values, int32_t count, int32_t* bits, const void* table) {
+    if (anyNull(values, bits, table))
+        return DSP_STATUS_NULL_POINTER;
+    if (count < 1 || !isTable(table))
+        return DSP_STATUS_BAD_HUFFMAN_ARGUMENT;
+    const Codebook book = codebookIn(table);
+    int32_t sum = 0;
+    for (const int value : std::span(values, count))
+        sum += book.lengths[value];
+    *bits = sum;
+    return DSP_STATUS_OK;
+}
+
+DspStatus mpaHuffmanCountBitsPairs(const int16_t* values, int32_t count, int32_t linbits, int32_t* bits,
+                                   const void* table) {
+    if (anyNull(values, bits, table))
+        return DSP_STATUS_NULL_POINTER;
+    if (!isTable(table))
+        return DSP_STATUS_WRONG_KIND;
+    const Codebook book = codebookIn(table);
+    int32_t sum = 0;
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const int x = values[i], y = values[i + 1];
+        sum += book.lengths[escapeValueOf(x, y)] + linbits * (escapes(x) + escapes(y));
+    }
+    *bits = sum;
+    return DSP_STATUS_OK;
+}
+
+} // namespace vek
