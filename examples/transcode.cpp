@@ -16,6 +16,9 @@ struct Options {
     std::string in;
     std::string out;
     std::string codec;
+    unsigned kbitPerSecond = 0;
+    bool vbr = false;
+    std::string title;
 };
 
 /// A file that takes its name only when it is complete, so that a failed run leaves nothing behind.
@@ -73,13 +76,35 @@ Render openKdx(const Options& options, const Stream& stream) {
     return kdx->open(type->second) ? Render(kdx, kdx->render()) : nullptr;
 }
 
+Render openMpeg(const Options& options, const Stream& stream, const vek::Format& format, unsigned layer) {
+    // By layer. Stereo gets twice as much, except at the low sample rates.
+    constexpr std::array<unsigned, 3> kUsualKbit{128, 96, 64};
+    constexpr unsigned kLowestFullRate = 32000;
+    const unsigned usual =
+        kUsualKbit[layer - 1] * (format.sampleRate >= kLowestFullRate ? std::min(format.channels, 2U) : 1);
+    const unsigned kbitPerSecond = options.kbitPerSecond ? options.kbitPerSecond : usual;
+
+    vek::mmf::ID3v2Tag tag;
+    if (!options.title.empty())
+        tag.frames.append({"TIT2", 0, options.title});
+    const auto mpeg = vek::mmf::IMpegFileRender::New(stream);
+    if (!mpeg->open(format.sampleRate, format.channels, 1000 * kbitPerSecond, options.vbr, layer, tag))
+        throw Failure(options.out, "cannot be written at " + std::to_string(kbitPerSecond) + " kbit/s from " +
+                                       host::describe(format) +
+                                       "; it needs a sample rate, channels and a bit rate that its layer has");
+    return {mpeg, mpeg->render()};
+}
+
 Render openRender(const Options& options, const Stream& stream, const vek::Format& format) {
     const qo::String extension = qo::fs::Path(options.out).getExtension().toLower();
     if (extension == ".wav")
         return openWav(options, stream, format);
     if (extension == ".kdx")
         return openKdx(options, stream);
-    throw Failure(options.out, "the name must end in .wav or .kdx");
+    for (const unsigned layer : {1, 2, 3})
+        if (extension == ".mp" + std::to_string(layer))
+            return openMpeg(options, stream, format, layer);
+    throw Failure(options.out, "the name must end in .wav, .kdx, .mp1, .mp2 or .mp3");
 }
 
 /// False when the render refuses a write.
@@ -125,10 +150,17 @@ int main(int argc, char** argv) {
     Options options;
     CLI::App app("Writes the audio of IN to OUT, at the same rate and with the same channels.", "transcode");
     app.add_option("IN", options.in, "A WAV, KDX or MPEG audio file")->required();
-    app.add_option("OUT", options.out, "Its extension chooses the type: .wav or .kdx")->required();
+    app.add_option("OUT", options.out, "Its extension chooses the type: .wav, .kdx, .mp1, .mp2 or .mp3")->required();
     app.add_option("--codec", options.codec,
                    "For .wav: pcm (default), ulaw, alaw, ima, msadpcm or gsm\n"
                    "For .kdx: g711u (default), g711a, g729, g7231, g7221 or g7221c")
         ->type_name("NAME");
+    app.add_option(
+           "--bitrate", options.kbitPerSecond,
+           "For MPEG audio, in kbit/s; for stereo at 44100 Hz the default is\n256 (.mp1), 192 (.mp2) or 128 (.mp3)")
+        ->type_name("KBIT")
+        ->check(CLI::Range(8, 448));
+    app.add_flag("--vbr", options.vbr, "For .mp3: vary the bit rate about that figure");
+    app.add_option("--title", options.title, "For MPEG audio: the title in the file's tag")->type_name("TEXT");
     return host::run(app, argc, argv, [&] { transcode(options); });
 }

@@ -66,6 +66,53 @@ public:
     virtual bool opened() const = 0;
 };
 
+/// A text frame of an ID3v2 tag, such as the title "TIT2".
+struct VEK_API ID3v2Frame {
+    qo::String id;      ///< A frame whose id does not have four characters is left out.
+    uint16_t flags = 0; ///< Written low byte first.
+    qo::String text;    ///< Written as UTF-16.
+};
+
+} // namespace vek::mmf
+
+extern template class vek::TArray<vek::mmf::ID3v2Frame>;
+
+namespace vek::mmf {
+
+/// Its frames are laid out as in version 2.3, whatever `version` says. A tag without frames is not written.
+struct ID3v2Tag {
+    uint8_t version = 3;
+    uint8_t revision = 0;
+    uint8_t flags = 0;
+    TArray<ID3v2Frame> frames;
+};
+
+/// Writes an MP1, MP2 or MP3 file.
+class VEK_API IMpegFileRender : public IBase {
+public:
+    static boost::shared_ptr<IMpegFileRender> New(boost::shared_ptr<qo::func::IIO> io);
+
+    /// Takes 16-bit PCM in pieces of any size. A write returns 0 when the stream refuses what was encoded.
+    virtual IRender* render() = 0;
+    virtual boost::shared_ptr<qo::func::IIO> io() const = 0;
+
+    /// Empties the stream and starts a file with `tag`. Both are done even when the parameters are then refused.
+    ///
+    /// - `sampleRate`: 32000, 44100 or 48000 Hz, or a half or a quarter of these. A quarter is coded as a half.
+    /// - `channels`: 1 or 2. Layer II also takes 3 (left, right, centre) and 5 (then left and right surround), and 4
+    ///   and 6, which add the LFE to these. Such a file has one of the three full rates, and plays as stereo wherever
+    ///   the multichannel extension is not known.
+    /// - `bitrate`: in bit/s, one that the standard lists for the layer and the file's rate; but not 32000 in Layer I,
+    ///   nor above 192000 for one channel of Layer II.
+    /// - `vbr`: lets the frames of Layer III vary about that rate.
+    virtual bool open(unsigned sampleRate, unsigned channels, unsigned bitrate, bool vbr, unsigned layer,
+                      const ID3v2Tag& tag) = 0;
+
+    /// Completes the file, with as much silence as it takes to bring the last sample through the codec.
+    virtual void close() = 0;
+    virtual bool opened() const = 0;
+};
+
 /// Writes a KDX file of one stream.
 class VEK_API IKDXFileRender : public IBase {
 public:
