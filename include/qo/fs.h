@@ -28,6 +28,10 @@ public:
     /// Adds a relative name, and a separator where one is needed.
     Path& append(const String& name);
 
+    bool isFolder() const;
+    /// Makes this folder, and those above it that are missing, for their owner only. True when it then exists.
+    bool createFolder() const;
+
     /// A "file" URL. A relative path counts from the current folder; a closing separator is kept.
     URL toURL() const;
 

@@ -152,6 +152,22 @@ Path& Path::append(const String& name) {
     return *this;
 }
 
+bool Path::isFolder() const {
+    std::error_code ignored;
+    return !holdsNul(*this) && std::filesystem::is_directory(_path, ignored);
+}
+
+bool Path::createFolder() const {
+    if (holdsNul(*this))
+        return false;
+    std::filesystem::path reached;
+    for (const auto& name : _path) {
+        reached /= name;
+        mkdir(reached.c_str(), S_IRWXU); // fails harmlessly on what exists
+    }
+    return isFolder();
+}
+
 URL Path::toURL() const {
     std::error_code ignored;
     return URL::fromPath(std::filesystem::absolute(_path, ignored).string());

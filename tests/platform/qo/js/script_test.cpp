@@ -1,0 +1,83 @@
+#include "tests/platform/qo/js/fixture.h"
+
+namespace qo::js {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+using testing::UnorderedElementsAre;
+using Script = InContext;
+
+TEST_F(Script, DeclaresOnTheInnermostScopeAndAssignsOutwards) {
+    EXPECT_EQ(run("var kept = 'global', toString = 'mine'; function f() { return 'outer'; }"), "");
+    const auto outer = pushScope();
+    EXPECT_EQ(run("var x = 1, y = 1;"), "");
+    const auto inner = pushScope();
+    EXPECT_EQ(run("'use strict'; var x = f(); y = 2; for (var i = 0; i < 3; ++i); function f() { return 'inner'; }"),
+              "");
+    EXPECT_EQ(run("var x;"), "");
+
+    EXPECT_THAT(inner->names(), UnorderedElementsAre("x", "i", "f"));
+    EXPECT_EQ(eval("[x, y, i, f(), kept, toString]"), "inner,2,3,inner,global,mine");
+    context->popScope();
+    EXPECT_EQ(eval("[x, y, typeof i, f()]"), "1,2,undefined,outer");
+    EXPECT_EQ(context->global()->get("kept")->toString(), "global");
+}
+
+TEST_F(Script, FunctionsKeepTheChainTheyWereMadeIn) {
+    const auto outer = pushScope();
+    run("var count = 0; function next() { return ++count; }");
+    pushScope();
+    run("var count = 100;");
+    outer->set("count", INumber::New(10));
+    EXPECT_EQ(eval("[next(), next(), count]"), "11,12,100");
+}
+
+TEST_F(Script, ARemovedVariableReadsAsUndefinedAndCanBeAssignedAgain) {
+    const auto scope = pushScope();
+    scope->set("x", INumber::New(1));
+    pushScope();
+    EXPECT_TRUE(scope->remove("x"));
+    EXPECT_TRUE(scope->remove("never"));
+    EXPECT_THAT(scope->names(), ElementsAre());
+    EXPECT_EQ(eval("x"), "undefined");
+    EXPECT_THAT(eval("never"), StartsWith("ReferenceError"));
+    EXPECT_EQ(run("'use strict'; x = 2"), "");
+    EXPECT_THAT(scope->names(), ElementsAre("x"));
+}
+
+TEST_F(Script, ReadsBracesAndFunctionsAsExpressions) {
+    EXPECT_EQ(objectOf(" {a: 1, b: 2} // two")->get("b")->toNumber(), 2);
+    EXPECT_EQ(eval("function () { return 3; }()"), "3");
+}
+
+TEST_F(Script, ReportsFailuresAndGoesOn) {
+    EXPECT_THAT(run("var a = ;"), StartsWith("SyntaxError"));
+    EXPECT_THAT(eval("a"), StartsWith("ReferenceError"));
+    EXPECT_EQ(run("throw 'plain'"), "plain");
+    EXPECT_NE(run("throw {toString: function () { throw this; }}"), "");
+    EXPECT_THAT(run("(function f() { f(); f(); })()"), StartsWith("RangeError"));
+    EXPECT_THAT(run("(function (s) { for (;;) s += s; })('x')"), HasSubstr("alloc failed"));
+    EXPECT_EQ(eval("typeof Duktape"), "undefined");
+
+    const em::CatchError error(&IScript::runSource);
+    IScript::runSource("\n)", "", 40);
+    EXPECT_THAT(error.text().str(), HasSubstr("line 41"));
+}
+
+TEST_F(Script, ContextsOfOneHeapShareObjectsButNoVariables) {
+    run("var mine = 1, box = {};");
+    const auto box = objectOf("box");
+    const auto neighbour = IContext::New(true);
+    neighbour->global()->set("given", box);
+    neighbour->global()->set("peek", IFunction::New("peek", [&](const Arguments&) { return box->get("n"); }));
+
+    neighbour->enter();
+    EXPECT_EQ(eval("given.n = 7, [typeof mine, peek()]"), "undefined,7");
+    neighbour->leave();
+    EXPECT_EQ(eval("[box.n, typeof given]"), "7,undefined");
+}
+
+} // namespace
+} // namespace qo::js
