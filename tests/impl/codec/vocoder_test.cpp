@@ -113,13 +113,46 @@ TEST_P(EveryVocoder, DecodesItsSilentFrameToNearSilence) {
     EXPECT_LE(rms(toPcm(heard)), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryVocoder, testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW),
+INSTANTIATE_TEST_SUITE_P(, EveryVocoder,
+                         testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW, VOCODER_TYPE_G7221_16K,
+                                         VOCODER_TYPE_G7221_32K),
                          [](const auto& test) { return IVocoder::info(test.param).alias.str(); });
 
 TEST(Vocoder, G711FollowsTheLawOfItsType) {
     EXPECT_EQ(toPcm(process(*IVocoder::New(VOCODER_TYPE_G711_ULAW, false), Bytes{0xFF, 0}, 4).output),
               (Pcm{0, -32124}));
     EXPECT_EQ(toPcm(process(*IVocoder::New(VOCODER_TYPE_G711_ALAW, false), Bytes{0xD5, 0x55}, 4).output), (Pcm{8, -8}));
+}
+
+TEST(Vocoder, G7221TakesALengthOfZeroForTheFrameThatSilenceEncodesTo) {
+    for (const VocoderType type : {VOCODER_TYPE_G7221_16K, VOCODER_TYPE_G7221_32K}) {
+        const size_t pcmFrame = IVocoder::info(type).framePcmBytes();
+        const auto encode = [&](const Bytes& pcm) { return process(*IVocoder::New(type, true), pcm, 61).output; };
+        const Bytes silence = encode(Bytes(pcmFrame));
+        ASSERT_EQ(silence.size(), 61U);
+        EXPECT_EQ(Bytes(silence.begin(), silence.begin() + 3), (Bytes{60, 0x8E, 0x0A}));
+
+        // A damaged frame would repeat the noise before it, and the noise after it shows the decoder's state.
+        const Bytes noise = encode(randomBytes(pcmFrame));
+        const auto decodeAround = [&](const Bytes& middle) {
+            Bytes frames = noise;
+            for (const Bytes& frame : {middle, noise})
+                frames.insert(frames.end(), frame.begin(), frame.end());
+            return process(*IVocoder::New(type, false), frames, 3 * pcmFrame).output;
+        };
+        EXPECT_TRUE(decodeAround({0}) == decodeAround(silence));
+    }
+}
+
+TEST(Vocoder, G7221SurvivesRandomFramesOfEveryLength) {
+    for (const VocoderType type : {VOCODER_TYPE_G7221_16K, VOCODER_TYPE_G7221_32K}) {
+        const auto decoder = IVocoder::New(type, false);
+        for (unsigned i = 0; i < 4 * 256; ++i) {
+            Bytes frame = randomBytes(1 + i % 256, i);
+            frame[0] = i % 256;
+            ASSERT_EQ(process(*decoder, frame, decoder->info().framePcmBytes()).consumed, frame.size());
+        }
+    }
 }
 
 } // namespace
