@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace vek::test {
 
 using Floats = std::vector<float>;
@@ -16,6 +18,13 @@ inline Floats floatNoise(size_t count, unsigned seed = 1) {
     for (const int16_t sample : noise(count, INT16_MAX, seed))
         values.push_back(static_cast<float>(sample) / INT16_MAX);
     return values;
+}
+
+/// For comparisons that tell NaNs and zeros apart.
+inline std::vector<uint32_t> bitsOf(const Floats& values) {
+    std::vector<uint32_t> bits(values.size());
+    std::memcpy(bits.data(), values.data(), values.size() * sizeof(float));
+    return bits;
 }
 
 /// Returns `compute()`, which must give the same result with and without the wide instructions.
