@@ -23,6 +23,15 @@ int startIfPrepared(snd_pcm_t* pcm) {
     return snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED ? snd_pcm_start(pcm) : 0;
 }
 
+Clock::duration lengthOf(Frames frames, const Ring& ring) {
+    return std::chrono::ceil<Clock::duration>(Seconds(frames) / ring.sampleRate);
+}
+
+/// 0 when that moment has passed.
+Frames framesUntil(Clock::time_point moment, const Ring& ring) {
+    return static_cast<Frames>(std::ceil(std::max(Seconds(moment - Clock::now()).count(), 0.0) * ring.sampleRate));
+}
+
 class Capture final : public Transfer {
 public:
     explicit Capture(const Ring& ring) : _ring(ring) {}
@@ -34,6 +43,11 @@ public:
             return error;
 
         while (!queue.buffers.empty()) {
+            // A sound server delivers in bursts, which could empty a short queue before its reader has had a turn and
+            // so pass for an overrun. The last buffer therefore takes as long as it would on a card.
+            if (const Frames early = queue.buffers.size() == 1 ? framesUntil(_nextDue, _ring) : 0; early > 0)
+                return early;
+
             Buffer& buffer = *queue.buffers.front();
             const Frames wanted = _ring.bufferFrames - static_cast<Frames>(buffer.recorded) / _ring.frameBytes;
             const Frames got = snd_pcm_readi(_ring.pcm, &buffer.data[buffer.recorded], wanted);
@@ -45,6 +59,7 @@ public:
             if (got < wanted)
                 return std::min(wanted - got, _ring.period);
             queue.returnFirst();
+            _nextDue = Clock::now() + lengthOf(_ring.bufferFrames, _ring);
         }
         return 0;
     }
@@ -53,6 +68,7 @@ public:
 
 private:
     Ring _ring;
+    Clock::time_point _nextDue;
 };
 
 class Playback final : public Transfer {
@@ -89,7 +105,7 @@ private:
         // A sound server only estimates its delay, but what it has not yet taken is certainly unheard.
         const Frames inRing = std::max<Frames>(_ring.size - room, 0) + written;
         const Frames unheard = std::max(delay, inRing);
-        _silentAt = Clock::now() + lengthOf(unheard);
+        _silentAt = Clock::now() + lengthOf(unheard, _ring);
 
         // A device whose own latency is longer than the queue would starve if every buffer waited to be heard. The
         // last one always does, and so answers for those before it.
@@ -114,15 +130,14 @@ private:
         if (written < 0)
             return written == -EAGAIN ? 0 : written;
         _sent += written;
-        _silentAt = std::max(_silentAt, Clock::now()) + lengthOf(written);
+        _silentAt = std::max(_silentAt, Clock::now()) + lengthOf(written, _ring);
         return written;
     }
 
     /// The ring has run dry, but its last frames may still be on their way to the loudspeaker, and preparing the
     /// device again would cut them off. It reports no delay in this state, so the clock has to tell.
     Frames playOut(BufferQueue& queue) {
-        const double remaining = std::max(Seconds(_silentAt - Clock::now()).count(), 0.0);
-        const auto unheard = static_cast<Frames>(std::ceil(remaining * _ring.sampleRate));
+        const Frames unheard = framesUntil(_silentAt, _ring);
         returnPlayed(queue, unheard, 0);
         if (unheard > 0 || queue.buffers.empty())
             return std::min(unheard, _ring.period);
@@ -133,10 +148,6 @@ private:
     void returnPlayed(BufferQueue& queue, Frames unheard, size_t keep) {
         for (; queue.buffers.size() > keep && _sent - unheard >= _ring.bufferFrames; _sent -= _ring.bufferFrames)
             queue.returnFirst();
-    }
-
-    Clock::duration lengthOf(Frames frames) const {
-        return std::chrono::ceil<Clock::duration>(Seconds(frames) / _ring.sampleRate);
     }
 
     Ring _ring;

@@ -12,6 +12,12 @@
 #include <stdexcept>
 #include <thread>
 
+// The server's client library hands its blocks from thread to thread through lock-free lists, which the thread
+// sanitizer cannot see in code that was built without it. It never calls vek, so this hides nothing of ours.
+extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppressions() {
+    return "race:libpulsecommon";
+}
+
 namespace vek::test {
 namespace {
 

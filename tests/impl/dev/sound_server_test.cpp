@@ -1,5 +1,5 @@
 // The public interfaces, through ALSA and a real sound server. Nothing here depends on how fast the machine is.
-#include "tests/impl/dev/microphone.h"
+#include "tests/support/microphone.h"
 #include "tests/support/peers.h"
 #include "tests/support/sound_server.h"
 

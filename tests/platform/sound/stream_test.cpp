@@ -77,6 +77,18 @@ TEST_P(SoundStream, ReturnsBuffersInOrderAndGoesOnAfterRunningDryOrAPause) {
     EXPECT_EQ(buffers[3].recorded, GetParam() == Direction::kCapture ? kBufferBytes : 0);
 }
 
+TEST_P(SoundStream, NeverEmptiesItsQueueInOneBurst) {
+    ASSERT_EQ(stream->start(), 0);
+    queue({0});
+    takeReturned(1);
+    std::this_thread::sleep_for(250ms); // audio piles up in a capture ring
+
+    const auto start = std::chrono::steady_clock::now();
+    queue({1, 2});
+    takeReturned(2);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+}
+
 TEST_P(SoundStream, ReturnsEverythingAndFailsOnceTheDeviceIsGone) {
     queue({0, 1, 2, 3});
     server.kill();
