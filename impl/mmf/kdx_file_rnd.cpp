@@ -23,7 +23,7 @@ public:
         _codec = encoder->info();
         _encoder = std::move(encoder);
         _input = qo::util::IPipeBuffer::New();
-        _frame.resize(_codec.frameBytes);
+        _frames.resize(_codec.packetFrames * _codec.frameBytes);
         if (!_writer->open(type, 1))
             close();
         return opened();
@@ -36,7 +36,7 @@ public:
         _codec = {};
         _encoder.reset();
         _input.reset();
-        _frame = {};
+        _frames = {};
     }
 
     bool opened() const override { return _writer->opened(); }
@@ -52,13 +52,15 @@ public:
     void flush() override {}
 
 private:
-    /// Writes one frame a record for as long as the input holds `leastBytes`.
+    /// Writes one frame a record for as long as the input holds `leastBytes`. An encoder's frames are all of one size.
     bool encodeWhileHolding(unsigned leastBytes) {
+        const unsigned pcmBytes = _codec.framePcmBytes();
         while (_input->size() >= leastBytes) {
+            const unsigned count = std::min(1 + (_input->size() - leastBytes) / pcmBytes, _codec.packetFrames);
             const auto [consumed, produced] =
-                _encoder->process(_input->data(), _codec.framePcmBytes(), _frame.data(), _frame.size());
+                _encoder->process(_input->data(), count * pcmBytes, _frames.data(), _frames.size());
             _input->drop(consumed);
-            if (produced == 0 || _writer->write(_frame.data(), produced) != produced)
+            if (produced == 0 || !_writer->writeRecords(_frames.data(), produced / count, count))
                 return false;
         }
         return true;
@@ -68,7 +70,7 @@ private:
     codec::VocoderInfo _codec;
     boost::shared_ptr<codec::IVocoder> _encoder;
     boost::shared_ptr<qo::util::IPipeBuffer> _input;
-    qo::ByteArray _frame;
+    qo::ByteArray _frames; ///< Room for one encoded packet.
 };
 
 } // namespace

@@ -194,24 +194,27 @@ public:
         return true;
     }
 
-    unsigned write(const void* data, unsigned size) override {
-        return requireOpened() && writeRecord(data, size) ? size : 0;
-    }
+    unsigned write(const void* data, unsigned size) override { return writeRecords(data, size, 1) ? size : 0; }
 
-private:
-    /// In one call of the stream: a record may be a single byte, and a file's writes are not buffered.
-    bool writeRecord(const void* data, unsigned size) {
+    bool writeRecords(const void* data, unsigned size, unsigned count) override {
+        if (!requireOpened())
+            return false;
         const KDXRecord record{size};
         _staged->resize(0);
-        _staged->write(&record, sizeof record);
-        _staged->write(data, size);
+        for (size_t i = 0; i < count; ++i) {
+            _staged->write(&record, sizeof record);
+            _staged->write(static_cast<const uint8_t*>(data) + i * size, size);
+        }
 
         const qo::em::CatchError streamError(_io.get());
         const unsigned written = _io->write(_staged->data(), _staged->size());
-        return written == _staged->size() ||
-               failInStream(written < sizeof record ? "wrte operation failed," : "write operation err=", streamError);
+        if (written == _staged->size())
+            return true;
+        const bool inLength = written % (sizeof record + size) < sizeof record;
+        return failInStream(inLength ? "wrte operation failed," : "write operation err=", streamError);
     }
 
+private:
     const boost::shared_ptr<qo::util::IPipeBuffer> _staged = qo::util::IPipeBuffer::New();
 };
 

@@ -53,6 +53,10 @@ public:
     /// Appends one record, which may be empty, and returns `size`; 0 on a failure, which is not undone.
     virtual unsigned write(const void* data, unsigned size) = 0;
 
+    /// Appends `count` records of `size` bytes each with one call of the stream: a record may be a single byte, and a
+    /// file's writes are not buffered.
+    virtual bool writeRecords(const void* data, unsigned size, unsigned count) = 0;
+
     // 0 while closed.
     virtual codec::VocoderType vocoderType() const = 0;
     virtual unsigned interleave() const = 0;

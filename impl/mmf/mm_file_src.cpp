@@ -55,13 +55,13 @@ private:
 boost::shared_ptr<IMMFileSource> IMMFileSource::New(boost::shared_ptr<qo::func::IIO> io, MMFileType type) {
     switch (type) {
     case MM_FILE_TYPE_AUTO:
-        return boost::make_shared<impl::AutoSource>(std::move(io));
+        return boost::make_shared<impl::AutoSource>(io);
     case MM_FILE_TYPE_KDX:
-        return boost::make_shared<impl::KdxSource>(std::move(io));
+        return boost::make_shared<impl::KdxSource>(io);
     case MM_FILE_TYPE_WAV:
-        return boost::make_shared<impl::WavSource>(std::move(io));
+        return boost::make_shared<impl::WavSource>(io);
     case MM_FILE_TYPE_MPEG:
-        return boost::make_shared<impl::MpegSource>(std::move(io));
+        return boost::make_shared<impl::MpegSource>(io);
     default:
         return nullptr;
     }

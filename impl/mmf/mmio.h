@@ -53,6 +53,8 @@ public:
 
     /// The new position; -1 on a failure, and `MMIO_NOT_OPEN` while closed.
     int64_t seek(int64_t offset, int origin);
+    /// 0 while closed.
+    uint64_t position() const { return _access ? _access->position() : 0; }
 
     /// Enters the next chunk that matches; without flags, any chunk. The search must start inside `parent`, when there
     /// is one, but runs on to the end of the stream.

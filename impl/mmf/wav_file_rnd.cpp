@@ -54,7 +54,7 @@ private:
     static constexpr unsigned kCompressedBytesAStep = 1024;
 
     /// The largest even size that the "RIFF" chunk can state. It leaves room for a pad byte behind odd data.
-    static constexpr int64_t kLargestRiffSize = UINT32_MAX - 1;
+    static constexpr uint64_t kLargestRiffSize = UINT32_MAX - 1;
 
     bool writeHeaders(const WAVEFORMATEX& format) {
         _riff = {.fccType = kWaveForm};
@@ -66,19 +66,17 @@ private:
     }
 
     bool store(const void* buffer, unsigned bytes) {
-        const int64_t riffSize = _mmio.seek(0, MMIO_FROM_HERE) - _riff.dataOffset;
+        const uint64_t riffSize = _mmio.position() - _riff.dataOffset;
         return riffSize + bytes <= kLargestRiffSize && _mmio.write(buffer, bytes) == bytes;
     }
 
     bool storeCompressed(const void* pcm, unsigned bytes) {
-        auto step = _acm.convert(pcm, bytes, nullptr, 0);
         unsigned total = 0;
-        while (!step.error) {
-            uint8_t* room = _compressed.getBuffer(total + kCompressedBytesAStep) + total;
-            step = _acm.convert(nullptr, 0, room, kCompressedBytesAStep);
+        const auto room = [&] { return _compressed.getBuffer(total + kCompressedBytesAStep) + total; };
+        auto step = _acm.convert(pcm, bytes, room(), kCompressedBytesAStep);
+        while (step.produced > 0) {
             total += step.produced;
-            if (step.produced == 0)
-                break;
+            step = _acm.convert(nullptr, 0, room(), kCompressedBytesAStep);
         }
         return !step.error && store(_compressed.data(), total);
     }

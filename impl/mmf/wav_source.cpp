@@ -113,8 +113,4 @@ bool WavSource::seek(uint64_t position) {
     return true;
 }
 
-uint64_t WavSource::position() {
-    return opened() ? _mmio.seek(0, MMIO_FROM_HERE) - _data.dataOffset : 0;
-}
-
 } // namespace vek::mmf::impl

@@ -22,7 +22,7 @@ public:
     uint64_t size() override { return _data.cksize; }
     /// Moves to the start of the block that holds `position`.
     bool seek(uint64_t position) override;
-    uint64_t position() override;
+    uint64_t position() override { return _mmio.position() - _data.dataOffset; }
 
 private:
     bool load() override;
