@@ -36,6 +36,11 @@ TEST(KdxSource, PassesOverEmptyRecordsAndEndsAtOneThatIsTooLong) {
     EXPECT_EQ(play(1, {{}, first, {}, {}, second, Bytes(1025), first}), expanded(first + second));
 }
 
+TEST(KdxSource, DecodesEveryWholeFrameOfARecordAndPassesOverTheRest) {
+    const Bytes cutShort = {60, 1, 2};
+    EXPECT_EQ(audioOf(kdxFile(VOCODER_TYPE_G7221_16K, 1, {cutShort, Bytes{0, 0} + cutShort, {0}})).size(), 3 * 640U);
+}
+
 TEST(KdxSource, MixesTwoStreamsToTheEndOfTheLonger) {
     const Bytes a = randomBytes(300, 1);
     const Bytes b = randomBytes(70, 2);
@@ -55,6 +60,17 @@ TEST(KdxSource, StopsWaitingForAStreamThatFallsFarBehind) {
     }
     // The tenth record makes 16000 bytes of PCM. It and the next two each send 800 samples on alone.
     EXPECT_EQ(play(2, records), mixed(allTalk, reply, 3 * 800));
+}
+
+TEST(KdxSource, DoesNotPileUpAStreamThatDecodesToMegabytes) {
+    // Each record of the first stream is 1024 silent frames: 1.3 MB of PCM.
+    std::vector<Bytes> records(40);
+    for (size_t i = 0; i < records.size(); i += 2)
+        records[i].resize(1024);
+    const auto kdx = openSource(MemoryFile::New(kdxFile(VOCODER_TYPE_G7221_32K, 2, records)), MM_FILE_TYPE_KDX);
+    Bytes piece(100'000);
+    EXPECT_EQ(kdx->source()->read(piece.data(), piece.size()), piece.size());
+    EXPECT_LT(kdx->randomAccess()->position(), kdx->randomAccess()->size() / 2);
 }
 
 TEST(KdxSource, ACutOrAFailureAtAnyByteLeavesTheRecordsBeforeIt) {
@@ -138,7 +154,9 @@ TEST_P(EveryKdxCodec, StoresEveryWholeFrameAsARecordAndPlaysAgainAfterARewind) {
     EXPECT_EQ(readToEnd(*source->source()).size(), expected.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryKdxCodec, testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW),
+INSTANTIATE_TEST_SUITE_P(, EveryKdxCodec,
+                         testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW, VOCODER_TYPE_G7221_16K,
+                                         VOCODER_TYPE_G7221_32K),
                          [](const auto& test) { return IVocoder::info(test.param).alias.str(); });
 
 } // namespace
