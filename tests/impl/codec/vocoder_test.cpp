@@ -110,12 +110,13 @@ TEST_P(EveryVocoder, DecodesItsSilentFrameToNearSilence) {
     const auto receiver = decoder();
     const Bytes heard = process(*receiver, bytesOf(receiver->silentFrame()), kAmple).output;
     ASSERT_EQ(heard.size(), pcmFrame);
-    EXPECT_LE(rms(toPcm(heard)), 8);
+    // G.729's ten zero bytes stand for four faint pulses, 67 dB below full scale.
+    EXPECT_LE(rms(toPcm(heard)), GetParam() == VOCODER_TYPE_G729 ? 16 : 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryVocoder,
-                         testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW, VOCODER_TYPE_G7221_16K,
-                                         VOCODER_TYPE_G7221_32K),
+                         testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW, VOCODER_TYPE_G729,
+                                         VOCODER_TYPE_G7221_16K, VOCODER_TYPE_G7221_32K),
                          [](const auto& test) { return IVocoder::info(test.param).alias.str(); });
 
 TEST(Vocoder, G711FollowsTheLawOfItsType) {

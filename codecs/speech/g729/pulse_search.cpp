@@ -1,0 +1,65 @@
+#include "codecs/speech/g729/pulse_search.h"
+
+#include "codecs/speech/g729/vector_arithmetic.h"
+
+namespace vek::g729 {
+namespace {
+
+/// The product of the responses to pulses at p and q is that for p + 1 and q + 1, and one more term: the two lose
+/// their last samples to the end of the subframe. So the rows are built from the last one up.
+void fillCrossTerms(const Subframe& impulseResponse, PulseTables& tables) {
+    Subframe lastSamples;
+    std::reverse_copy(impulseResponse.begin(), impulseResponse.end(), lastSamples.begin());
+    const ByTrack lastByTrack(lastSamples);
+    const ByTrack signs(tables.signs);
+
+    std::array<F32x8, kTracks> row{};
+    for (int position = kSubframeSamples - 1; position >= 0; --position) {
+        // The position after one of the last track is on the first track, one slot on.
+        row = {row[1], row[2], row[3], row[4], __builtin_shufflevector(row[0], F32x8{}, 1, 2, 3, 4, 5, 6, 7, 8)};
+        for (int track = 0; track < kTracks; ++track) {
+            row[track] += lastSamples[position] * lastByTrack[track];
+            tables.crossTerms[position].set(track, row[track] * signs[track] * tables.signs[position]);
+        }
+    }
+}
+
+Subframe halfEnergiesOf(const Subframe& impulseResponse) {
+    Subframe halfEnergies;
+    float energy = 0;
+    for (int n = 0; n < kSubframeSamples; ++n) {
+        energy += square(impulseResponse[n]);
+        halfEnergies[kSubframeSamples - 1 - n] = energy / 2;
+    }
+    return halfEnergies;
+}
+
+} // namespace
+
+void g729ImpulseCorrelation(const Subframe& impulseResponse, const Subframe& backwardTarget, const Subframe& preference,
+                            PulseTables& tables) {
+    withWidestVectors([&] {
+        std::transform(preference.begin(), preference.end(), tables.signs.begin(),
+                       [](float value) { return value < 0 ? -1.0F : 1.0F; });
+        Subframe correlations;
+        vecMulF32(backwardTarget.data(), tables.signs.data(), correlations.data(), kSubframeSamples);
+        tables.correlations = ByTrack(correlations);
+        tables.halfEnergies = ByTrack(halfEnergiesOf(impulseResponse));
+        fillCrossTerms(impulseResponse, tables);
+    });
+}
+
+Subframe g729FilteredCodevector(const Subframe& codeVector, const Subframe& impulseResponse) {
+    return withWidestVectors([&] {
+        std::array<float, 2 * kSubframeSamples> afterSilence{};
+        remember(std::span(afterSilence).last<kSubframeSamples>(), impulseResponse);
+        Subframe filtered{};
+        for (int position = 0; position < kSubframeSamples; ++position)
+            if (codeVector[position] != 0)
+                g729LinearCombination(filtered, 1, Signal(afterSilence).subspan(kSubframeSamples - position),
+                                      codeVector[position], filtered);
+        return filtered;
+    });
+}
+
+} // namespace vek::g729

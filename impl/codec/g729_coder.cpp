@@ -1,0 +1,53 @@
+// Every G.729 frame here is one of 8 kbit/s: ten bytes without a header.
+#include "codecs/speech/g729/decoder.h"
+#include "codecs/speech/g729/encoder.h"
+#include "codecs/speech/owned_state.h"
+#include "impl/codec/coder.h"
+
+namespace vek::codec::impl {
+namespace g729 {
+namespace {
+
+constexpr unsigned kFrameBytes = g729FrameBytes(G729_FRAME_8K);
+constexpr std::array<uint8_t, kFrameBytes> kLostFrame{};
+
+class Encoder final : public FrameEncoder {
+public:
+    Encoder() : FrameEncoder(VOCODER_TYPE_G729, kFrameBytes) { g729EncoderInit(_state.get(), kG729FullCodec); }
+
+private:
+    void encodeFrame(const int16_t* pcm, uint8_t* frame) override {
+        int32_t frameType = G729_FRAME_NONE;
+        g729EncodeFrame(pcm, _state.get(), frame, G729_MODE_8K, &frameType);
+        QO_ASSERT(frameType == 3);
+    }
+
+    OwnedState<G729EncoderState> _state{g729StateBytes(g729EncoderStateSize), kG729WorkBlockBytes};
+};
+
+class Decoder final : public FrameDecoder {
+public:
+    Decoder() : FrameDecoder(VOCODER_TYPE_G729) { g729DecoderInit(_state.get(), kG729FullCodec); }
+
+private:
+    unsigned frameLength(uint8_t /*firstByte*/) const override { return kFrameBytes; }
+    void decodeFrame(Input frame, int16_t* pcm) override {
+        g729DecodeFrame(frame.data(), _state.get(), G729_FRAME_8K, pcm);
+    }
+    void concealFrame(int16_t* pcm) override {
+        g729DecodeFrame(kLostFrame.data(), _state.get(), G729_FRAME_ERASED, pcm);
+    }
+
+    OwnedState<G729DecoderState> _state{g729StateBytes(g729DecoderStateSize), kG729WorkBlockBytes};
+};
+
+} // namespace
+} // namespace g729
+
+boost::shared_ptr<IVocoder> makeG729(bool encoder) {
+    if (encoder)
+        return boost::make_shared<g729::Encoder>();
+    return boost::make_shared<g729::Decoder>();
+}
+
+} // namespace vek::codec::impl

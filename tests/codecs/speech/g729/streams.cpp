@@ -1,0 +1,72 @@
+#include "tests/codecs/speech/g729/streams.h"
+
+#include "dsp/conversion.h"
+
+namespace vek::test {
+
+Stream standardStream(const std::string& name) {
+    const Bytes records = readBytes(standardsFile("vectors/g729/" + name + ".frames"));
+    Stream stream;
+    for (auto next = records.begin(); next < records.end(); next += g729FrameBytes(stream.back().type)) {
+        CodedFrame& frame = stream.emplace_back();
+        frame.type = static_cast<G729FrameType>(static_cast<int8_t>(*next++));
+        std::copy_n(next, g729FrameBytes(frame.type), frame.bytes.begin());
+    }
+    return stream;
+}
+
+Pcm standardOutput(const std::string& name) {
+    return readPcm(standardsFile("vectors/g729/" + name + ".pcm"));
+}
+
+Stream randomStream(G729FrameType type, size_t frames, unsigned seed, g729::LpcMode mode) {
+    Stream stream(frames, {type});
+    const Bytes bytes = randomBytes(frames * sizeof CodedFrame::bytes, seed);
+    for (size_t i = 0; i < frames; ++i) {
+        auto& frame = stream[i].bytes;
+        std::copy_n(&bytes[i * frame.size()], frame.size(), frame.begin());
+        if (type == G729_FRAME_11K8)
+            frame[0] = (frame[0] & 0x3F) | (mode == g729::LpcMode::Backward ? 0xC0 : 0);
+    }
+    return stream;
+}
+
+double codingSnr(PcmView input, PcmView decoded) {
+    std::vector<float> filtered(input.begin(), input.end());
+    Encoder()->highPass.filter(filtered);
+    Decoder()->highPass.filter(filtered);
+    Pcm reference(filtered.size());
+    std::transform(filtered.begin(), filtered.end(), reference.begin(), roundToI16);
+    return segmentalSnr(reference, decoded.subspan(g729::kSubframeSamples), g729::kFrameSamples);
+}
+
+Decoder::Decoder(int32_t codecType) : OwnedState(g729StateBytes(g729DecoderStateSize, codecType), kG729WorkBlockBytes) {
+    EXPECT_EQ(g729DecoderInit(get(), codecType), CODEC_STATUS_OK);
+}
+
+Pcm Decoder::decode(const Stream& stream) {
+    Pcm pcm(stream.size() * g729::kFrameSamples);
+    for (size_t i = 0; i < stream.size(); ++i)
+        EXPECT_EQ(g729DecodeFrame(stream[i].bytes.data(), get(), stream[i].type, &pcm[i * g729::kFrameSamples]),
+                  CODEC_STATUS_OK);
+    return pcm;
+}
+
+Encoder::Encoder(bool detectVoice, int32_t codecType)
+    : OwnedState(g729StateBytes(g729EncoderStateSize, codecType), kG729WorkBlockBytes) {
+    EXPECT_EQ(g729EncoderInit(get(), codecType), CODEC_STATUS_OK);
+    get()->vadEnabled = detectVoice ? 1 : 0;
+}
+
+Stream Encoder::encode(PcmView pcm, G729Mode mode) {
+    Stream stream(pcm.size() / g729::kFrameSamples);
+    for (size_t i = 0; i < stream.size(); ++i) {
+        int32_t type = G729_FRAME_ERASED;
+        EXPECT_EQ(g729EncodeFrame(&pcm[i * g729::kFrameSamples], get(), stream[i].bytes.data(), mode, &type),
+                  CODEC_STATUS_OK);
+        stream[i].type = static_cast<G729FrameType>(type);
+    }
+    return stream;
+}
+
+} // namespace vek::test

@@ -1,0 +1,42 @@
+// G.729 streams in memory, and the engine set up as a host would.
+#pragma once
+
+#include "codecs/speech/g729/decoder.h"
+#include "codecs/speech/g729/encoder.h"
+#include "codecs/speech/owned_state.h"
+#include "tests/support/files.h"
+
+namespace vek::test {
+
+struct CodedFrame {
+    G729FrameType type = G729_FRAME_ERASED;
+    std::array<uint8_t, 15> bytes{};
+
+    bool operator==(const CodedFrame&) const = default;
+};
+
+using Stream = std::vector<CodedFrame>;
+
+/// The frames of one of the standard's streams, such as "8k_pitch", and the samples expected from them.
+Stream standardStream(const std::string& name);
+Pcm standardOutput(const std::string& name);
+
+/// Frames of one type with random fields. At 11.8 kbit/s they take the LPC mode given.
+Stream randomStream(G729FrameType type, size_t frames, unsigned seed = 1, g729::LpcMode mode = g729::LpcMode::Forward);
+
+/// The segmental SNR of what was decoded, allowing for the codec's delay and for its two high-pass filters.
+double codingSnr(PcmView input, PcmView decoded);
+
+class Decoder : public OwnedState<G729DecoderState> {
+public:
+    explicit Decoder(int32_t codecType = kG729FullCodec);
+    Pcm decode(const Stream& stream);
+};
+
+class Encoder : public OwnedState<G729EncoderState> {
+public:
+    explicit Encoder(bool detectVoice = false, int32_t codecType = kG729FullCodec);
+    Stream encode(PcmView pcm, G729Mode mode);
+};
+
+} // namespace vek::test
