@@ -73,14 +73,14 @@ public:
         }
     }
 
-    /// Like `write` for a value that has no more than `count` bits, 1 to 56. It is several times faster because it
+    /// Like `write` for a value that has no more than `count` bits, 0 to 56. It is several times faster because it
     /// stores a whole word, which may clear the next eight bytes of the buffer.
     void writeAhead(uint64_t value, int count) {
         _pending = _pending << count | value;
         _pendingBits += count;
         if (_written + sizeof _pending > _bytes.size()) [[unlikely]]
             return write(0, 0);
-        const uint64_t word = __builtin_bswap64(_pending << (64 - _pendingBits));
+        const uint64_t word = __builtin_bswap64(_pending << (63 - _pendingBits) << 1);
         std::memcpy(_bytes.data() + _written, &word, sizeof word);
         _written += _pendingBits >> 3;
         _pendingBits &= 7;

@@ -76,14 +76,16 @@ Render openKdx(const Options& options, const Stream& stream) {
     return kdx->open(type->second) ? Render(kdx, kdx->render()) : nullptr;
 }
 
-Render openMpeg(const Options& options, const Stream& stream, const vek::Format& format, unsigned layer) {
-    // By layer. Stereo gets twice as much, except at the low sample rates.
-    constexpr std::array<unsigned, 3> kUsualKbit{128, 96, 64};
-    constexpr unsigned kLowestFullRate = 32000;
-    const unsigned usual =
-        kUsualKbit[layer - 1] * (format.sampleRate >= kLowestFullRate ? std::min(format.channels, 2U) : 1);
-    const unsigned kbitPerSecond = options.kbitPerSecond ? options.kbitPerSecond : usual;
+unsigned usualKbitPerSecond(unsigned layer, const vek::Format& format) {
+    constexpr std::array<unsigned, 3> kMonoByLayer{128, 96, 64};
+    constexpr unsigned kSurround = 384;
+    if (format.channels > 2)
+        return kSurround;
+    return kMonoByLayer[layer - 1] * (format.sampleRate >= 32000 ? format.channels : 1);
+}
 
+Render openMpeg(const Options& options, const Stream& stream, const vek::Format& format, unsigned layer) {
+    const unsigned kbitPerSecond = options.kbitPerSecond ? options.kbitPerSecond : usualKbitPerSecond(layer, format);
     vek::mmf::ID3v2Tag tag;
     if (!options.title.empty())
         tag.frames.append({"TIT2", 0, options.title});
@@ -91,7 +93,9 @@ Render openMpeg(const Options& options, const Stream& stream, const vek::Format&
     if (!mpeg->open(format.sampleRate, format.channels, 1000 * kbitPerSecond, options.vbr, layer, tag))
         throw Failure(options.out, "cannot be written at " + std::to_string(kbitPerSecond) + " kbit/s from " +
                                        host::describe(format) +
-                                       "; it needs a sample rate, channels and a bit rate that its layer has");
+                                       "; it needs 32000, 44100 or 48000 Hz or a half or a quarter of that, " +
+                                       (layer == 2 ? "at most 6 channels" : "mono or stereo") +
+                                       ", and a bit rate that its layer has for these");
     return {mpeg, mpeg->render()};
 }
 
@@ -150,7 +154,10 @@ int main(int argc, char** argv) {
     Options options;
     CLI::App app("Writes the audio of IN to OUT, at the same rate and with the same channels.", "transcode");
     app.add_option("IN", options.in, "A WAV, KDX or MPEG audio file")->required();
-    app.add_option("OUT", options.out, "Its extension chooses the type: .wav, .kdx, .mp1, .mp2 or .mp3")->required();
+    app.add_option("OUT", options.out,
+                   "Its extension chooses the type: .wav, .kdx, .mp1, .mp2 or .mp3\n"
+                   "A 6-channel .mp2 takes left, right, centre, the surrounds, then the LFE")
+        ->required();
     app.add_option("--codec", options.codec,
                    "For .wav: pcm (default), ulaw, alaw, ima, msadpcm or gsm\n"
                    "For .kdx: g711u (default), g711a, g729, g7231, g7221 or g7221c")

@@ -29,9 +29,6 @@ MpaEncoderState& stateIn(void* block) {
 
 void startStream(void* block, const MpaStreamSetup& stream) {
     auto* const state = new (alignUp(block)) MpaEncoderState{stream, {}, {}};
-    for (InputChannel& channel : state->input)
-        channel.analysis.kind = DSP_RECORD_KIND_ANALYSIS_BANK;
-
     auto* const psychoArea = reinterpret_cast<uint8_t*>(state + 1);
     if (stream.header.layer == 1)
         mpaL1EncoderInit(state->layer.emplace<Layer1Encoder>(), stream, psychoArea);

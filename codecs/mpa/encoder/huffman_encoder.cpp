@@ -2,8 +2,10 @@
 
 #include "dsp/alignment.h"
 #include "dsp/bit_stream.h"
+#include "dsp/simd.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <new>
@@ -48,18 +50,28 @@ bool isBitOffset(int32_t offset) {
     return offset >= 0 && offset < 8;
 }
 
-/// Lets `writeCodes` write at most `maxBits` at the position, and moves the position on.
-template <class WriteCodes>
-void appendCodes(uint8_t*& stream, int32_t& bitOffset, size_t maxBits, const WriteCodes& writeCodes) {
-    BitWriter writer({stream, maxBits / 8 + 2}, static_cast<size_t>(bitOffset));
-    writeCodes(writer);
-    stream += writer.position() / 8;
-    bitOffset = static_cast<int32_t>(writer.position() % 8);
-    writer.write(UINT32_MAX, -bitOffset & 7);
+/// Calls `writeItem(writer, i)` for `count` items at the position, and moves the position on. The writer runs ahead of
+/// its bits, so it works in a buffer of its own, from which only the bytes that hold codes are passed on.
+template <class WriteItem>
+void appendCodes(uint8_t*& stream, int32_t& bitOffset, int32_t count, const WriteItem& writeItem) {
+    constexpr int32_t kBatch = 256, kLongestItemBytes = 12;
+    std::array<uint8_t, size_t{kBatch + 1} * kLongestItemBytes> staging;
+    for (int32_t done = 0; done < count;) {
+        staging[0] = *stream;
+        BitWriter writer(staging, static_cast<size_t>(bitOffset));
+        for (const int32_t end = done + std::min(kBatch, count - done); done < end; ++done)
+            writeItem(writer, done);
+
+        const size_t bits = writer.position();
+        bitOffset = static_cast<int32_t>(bits % 8);
+        writer.write(UINT32_MAX, -bitOffset & 7);
+        std::copy_n(staging.begin(), (bits + 7) / 8, stream);
+        stream += bits / 8;
+    }
 }
 
 int limitedToEscape(int member) {
-    return std::clamp(member, -kMpaHuffmanEscape, kMpaHuffmanEscape);
+    return std::min(std::max(member, -kMpaHuffmanEscape), kMpaHuffmanEscape);
 }
 
 int escapeValueOf(int x, int y) {
@@ -73,10 +85,10 @@ bool escapes(int member) {
 /// The order is code, linbits of x, sign of x, linbits of y, sign of y.
 void writeEscapedPair(BitWriter& writer, uint32_t code, int length, int x, int y, int linbits) {
     const int signBits = (x != 0) + (y != 0);
-    writer.write(code >> signBits, length - signBits);
+    writer.writeAhead(code >> signBits, length - signBits);
     for (const int member : {x, y}) {
-        const uint32_t excess = escapes(member) ? std::abs(member) - kMpaHuffmanEscape : 0;
-        writer.write(excess << 1 | (member < 0), (escapes(member) ? linbits : 0) + (member != 0));
+        const uint32_t excess = std::max(std::abs(member) - kMpaHuffmanEscape, 0);
+        writer.writeAhead(excess << 1 | (member < 0), escapes(member) * linbits + (member != 0));
     }
 }
 
@@ -120,9 +132,10 @@ DspStatus mpaHuffmanEncodeBlock(const int16_t* values, int32_t count, uint8_t** 
     if (count < 1 || !isBitOffset(*bitOffset) || !isTable(table))
         return DSP_STATUS_BAD_HUFFMAN_ARGUMENT;
     const Codebook book = codebookIn(table);
-    appendCodes(*stream, *bitOffset, size_t{32} * count, [&](BitWriter& writer) {
-        for (const int value : std::span(values, count))
-            writer.write(book.codes[value], book.lengths[value]);
+    withWidestVectors([&] {
+        appendCodes(*stream, *bitOffset, count, [=](BitWriter& writer, int32_t i) {
+            writer.writeAhead(book.codes[values[i]], book.lengths[values[i]]);
+        });
     });
     return DSP_STATUS_OK;
 }
@@ -136,15 +149,12 @@ DspStatus mpaHuffmanEncodePairs(const int16_t* values, int32_t count, int32_t li
     if (!isTable(table))
         return DSP_STATUS_WRONG_KIND;
     const Codebook book = codebookIn(table);
-    appendCodes(*stream, *bitOffset, size_t{32} * std::max(count, 0), [&](BitWriter& writer) {
-        for (int32_t i = 0; i + 1 < count; i += 2) {
-            const int x = values[i], y = values[i + 1];
+    withWidestVectors([&] {
+        appendCodes(*stream, *bitOffset, count / 2, [=](BitWriter& writer, int32_t pair) {
+            const int x = values[2 * pair], y = values[2 * pair + 1];
             const int value = escapeValueOf(x, y);
-            if (escapes(x) || escapes(y))
-                writeEscapedPair(writer, book.codes[value], book.lengths[value], x, y, linbits);
-            else
-                writer.write(book.codes[value], book.lengths[value]);
-        }
+            writeEscapedPair(writer, book.codes[value], book.lengths[value], x, y, linbits);
+        });
     });
     return DSP_STATUS_OK;
 }
@@ -169,12 +179,14 @@ DspStatus mpaHuffmanCountBitsPairs(const int16_t* values, int32_t count, int32_t
     if (!isTable(table))
         return DSP_STATUS_WRONG_KIND;
     const Codebook book = codebookIn(table);
-    int32_t sum = 0;
-    for (int32_t i = 0; i + 1 < count; i += 2) {
-        const int x = values[i], y = values[i + 1];
-        sum += book.lengths[escapeValueOf(x, y)] + linbits * (escapes(x) + escapes(y));
-    }
-    *bits = sum;
+    *bits = withWidestVectors([=] {
+        int32_t sum = 0;
+        for (ptrdiff_t pair = 0; pair < count / 2; ++pair) {
+            const int x = values[2 * pair], y = values[2 * pair + 1];
+            sum += book.lengths[escapeValueOf(x, y)] + linbits * (escapes(x) + escapes(y));
+        }
+        return sum;
+    });
     return DSP_STATUS_OK;
 }
 

@@ -41,7 +41,7 @@ DspStatus mpaHuffmanEncodeTableInit(const MpaHuffmanCodeEntry* entries, int32_t 
 DspStatus mpaHuffmanEncodeBlock(const int16_t* values, int32_t count, uint8_t** stream, int32_t* bitOffset,
                                 const void* table);
 
-/// Likewise for `count` / 2 pairs and a table with escapes. What a magnitude has beyond 15 takes `linbits` bits.
+/// Likewise for `count` / 2 pairs and a table with escapes. What a magnitude has beyond 15 must fit `linbits` bits.
 DspStatus mpaHuffmanEncodePairs(const int16_t* values, int32_t count, int32_t linbits, uint8_t** stream,
                                 int32_t* bitOffset, const void* table);
 

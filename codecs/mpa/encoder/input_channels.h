@@ -14,7 +14,7 @@ inline constexpr int kLayer2KeptSamples = 480;
 struct InputChannel {
     /// At the rate of the stream, on the 16-bit scale: what the layer keeps of earlier frames, then the newest frame.
     alignas(32) std::array<float, kLayer2KeptSamples + kMaxFrameSamples> pcm;
-    MpaAnalysisState analysis;
+    MpaAnalysisState analysis{DSP_RECORD_KIND_ANALYSIS_BANK};
 };
 
 using InputChannels = std::array<InputChannel, kMaxInputChannels>;

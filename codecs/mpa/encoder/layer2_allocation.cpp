@@ -14,7 +14,7 @@ int largestAllocation(const AllocationTable& table, int subband) {
 int bitsOf(std::span<const SubbandChannel> sharers, int subband, int allocation) {
     if (allocation == 0)
         return 0;
-    int bits = kTriplets * sharers.front().table->classOf(subband, allocation).tripletBits;
+    int bits = kLayer2Granules * sharers.front().table->classOf(subband, allocation).tripletBits;
     for (const SubbandChannel& channel : sharers)
         bits += kScfsiBits + kScaleFactorBits * kScaleFactorsSent[channel.scfsi[subband]];
     return bits;

@@ -73,14 +73,15 @@ int encodeFrame(Layer2Encoder& encoder, const MpaStreamSetup& stream, InputChann
     appendFrame(input, stream, pcm, kLayer2KeptSamples);
     for (int channel = 0; channel < stream.codedChannels(); ++channel)
         analyseFrame(input[channel], stream, kLayer2KeptSamples, channels[channel].samples.data());
+    mpaL2PsychoModel(encoder.model, input, channels);
     if (multichannel) {
         mpaMcNormalize(channels);
         mpaMcMatrix(channels);
+        inheritRatios(channels);
     }
     if (stream.lfe)
         extension.lfe = mpaQuantizeLfe(input[stream.codedChannels()]);
 
-    mpaL2PsychoModel(encoder.model, input, channels);
     mpaL2ComputeScaleFactors(channels, psySubbands);
     if (stream.stereoMode == MPA_STEREO_MODE_JOINT) {
         mpaL2IntensityStereo(encoder);

@@ -16,6 +16,17 @@ constexpr int kLfeAllocation = 4;
 constexpr int kLfeAllocationBits = 4;
 constexpr QuantisationClass kLfeClass = kQuantisationClasses[kLfeAllocation + 1];
 
+/// The centre goes into both base channels, and each surround channel into that of its side.
+template <class Mix>
+void forEachMix(std::span<SubbandChannel> channels, const Mix& mix) {
+    const auto surrounds = channels.subspan(kCentreSlot + 1);
+    for (int side = 0; side < kMaxBaseChannels; ++side) {
+        mix(channels[kCentreSlot], channels[side]);
+        if (!surrounds.empty())
+            mix(surrounds[side], channels[side]);
+    }
+}
+
 MpaMcHeader headerOf(const Extension& extension) {
     return {.centre = MPA_CENTRE_PRESENT,
             .surround = extension.group.channels.size() > 1 ? MPA_SURROUND_STEREO : MPA_SURROUND_NONE,
@@ -48,7 +59,7 @@ void mpaMcWriteScaleFactors(MpaBitWriter& writer, const Extension& extension) {
 
 void mpaMcWriteSamples(MpaBitWriter& writer, const Extension& extension) {
     const TripletWriter samples(extension.group);
-    for (int triplet = 0; triplet < kTriplets; ++triplet) {
+    for (int triplet = 0; triplet < kLayer2Granules; ++triplet) {
         if (extension.lfe)
             writer.write(extension.lfe->lfeSamples[triplet], kLfeClass.sampleBits);
         samples.write(writer, triplet);
@@ -81,12 +92,15 @@ void mpaMcNormalize(std::span<SubbandChannel> channels) {
 }
 
 void mpaMcMatrix(std::span<SubbandChannel> channels) {
-    const auto surrounds = channels.subspan(kCentreSlot + 1);
-    for (int side = 0; side < kMaxBaseChannels; ++side) {
-        vecAddInPlaceF32(channels[kCentreSlot].samples.data(), channels[side].samples.data(), kMaxFrameSamples);
-        if (!surrounds.empty())
-            vecAddInPlaceF32(surrounds[side].samples.data(), channels[side].samples.data(), kMaxFrameSamples);
-    }
+    forEachMix(channels, [](const SubbandChannel& from, SubbandChannel& into) {
+        vecAddInPlaceF32(from.samples.data(), into.samples.data(), kMaxFrameSamples);
+    });
+}
+
+void inheritRatios(std::span<SubbandChannel> channels) {
+    forEachMix(channels, [](const SubbandChannel& from, SubbandChannel& into) {
+        vecElementMaxInPlaceF32(from.smr.data(), into.smr.data(), kSubbands);
+    });
 }
 
 QuantizedLfe mpaQuantizeLfe(const InputChannel& input) {

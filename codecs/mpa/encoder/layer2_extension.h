@@ -26,6 +26,10 @@ void mpaMcNormalize(std::span<SubbandChannel> channels);
 /// Mixes the others into left and right, which makes the pair that an ordinary decoder plays.
 void mpaMcMatrix(std::span<SubbandChannel> channels);
 
+/// Gives left and right, in each subband, the highest signal-to-mask ratio of the channels that are mixed into them.
+/// Else a subband that only the centre fills would be missing from the pair, and dematrixing would put it in both.
+void inheritRatios(std::span<SubbandChannel> channels);
+
 /// Decimates the newest frame of the LFE to twelve samples, and codes these.
 QuantizedLfe mpaQuantizeLfe(const InputChannel& input);
 

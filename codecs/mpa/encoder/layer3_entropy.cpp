@@ -1,5 +1,7 @@
 #include "codecs/mpa/encoder/layer3_entropy.h"
 
+#include "codecs/mpa/encoder/logarithms.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,15 +12,14 @@ namespace {
 /// Loudness grows as this root of energy. Thresholds rise by the same loudness in every band.
 constexpr float kLoudnessRoot = 4.35F;
 
-constexpr float kLog10Of2 = 0.30103F;
 constexpr float kLogOfNothing = -1e8F;
 
 float logOf(float energy) {
-    return energy > 0 ? kLog10Of2 * std::log2(energy) : kLogOfNothing;
+    return energy > 0 ? kLog10Of2 * fastLog2(energy) : kLogOfNothing;
 }
 
 float loudnessOf(float logEnergy) {
-    return std::exp2(logEnergy / (kLog10Of2 * kLoudnessRoot));
+    return fastExp2(logEnergy / (kLog10Of2 * kLoudnessRoot));
 }
 
 float peOf(float logEnergy, float logThreshold, int width) {
@@ -39,10 +40,10 @@ class ThresholdAdaptation {
 public:
     ThresholdAdaptation(std::span<GranuleChannel> channels, float target)
         : _channels(channels), _bands(*channels[0].bands), _target(target) {
-        forEachBand([&](BandDescriptor& descriptor, int band, Limits& limits) {
+        forEachBand([&](BandDescriptor& descriptor, int band, BandLimits& limits) {
             descriptor.flags[band] = BandFlag::Free;
             descriptor.bandsRemoved = false;
-            limits.noiseRatio = _bands.noiseRatios[band];
+            limits.noiseRatios[band] = _bands.noiseRatios[band];
         });
     }
 
@@ -61,7 +62,7 @@ public:
             BandDescriptor& weak = _channels[weaker].descriptor;
             if (!msBandChoice[band] || weak.energies[band] == 0)
                 continue;
-            float& ratio = _limits[weaker][band].noiseRatio;
+            float& ratio = _limits[weaker].noiseRatios[band];
             ratio *= _channels[1 - weaker].descriptor.energies[band] / weak.energies[band];
             if (ratio >= 1)
                 weak.flags[band] = BandFlag::Excluded;
@@ -72,8 +73,9 @@ public:
     void excludeUnaffordableBands() {
         PerBand<float> demands{};
         float demand = 0;
-        forEachBand([&](BandDescriptor&, int band, Limits& limits) {
-            const float bandDemand = limits.noiseRatio < 1 ? -logOf(limits.noiseRatio) * _bands.width(band) : 0;
+        forEachBand([&](BandDescriptor&, int band, BandLimits& limits) {
+            const float bandDemand =
+                limits.noiseRatios[band] < 1 ? -logOf(limits.noiseRatios[band]) * _bands.width(band) : 0;
             demands[band] += bandDemand;
             demand += bandDemand;
         });
@@ -85,69 +87,74 @@ public:
     void meetTarget() {
         constexpr int kMaxPasses = 3;
         constexpr float kTolerance = 0.02F;
-        forEachBand([&](BandDescriptor& descriptor, int band, Limits& limits) {
-            limits.ceiling = loudnessOf(logOf(descriptor.energies[band] * limits.noiseRatio));
-            limits.threshold = loudnessOf(logOf(descriptor.thresholds[band]));
-            if (descriptor.flags[band] == BandFlag::Free && limits.ceiling < limits.threshold)
-                descriptor.flags[band] = BandFlag::Fixed;
-            count(descriptor, band);
+        forEachBand([&](BandDescriptor& descriptor, int band, BandLimits& limits) {
+            limits.ceilings[band] = loudnessOf(logOf(descriptor.energies[band] * limits.noiseRatios[band]));
+            limits.thresholds[band] = loudnessOf(logOf(descriptor.thresholds[band]));
+            const bool capped =
+                descriptor.flags[band] == BandFlag::Free && limits.ceilings[band] < limits.thresholds[band];
+            descriptor.flags[band] = capped ? BandFlag::Fixed : descriptor.flags[band];
         });
+        countPe();
         if (pe() < _target)
             return;
 
         for (int pass = 0; pass < kMaxPasses && _variable.lines > 0; ++pass)
             if (std::abs(pe() - _target) > kTolerance * _target)
                 raiseThresholds();
-        forEachBand([&](BandDescriptor& descriptor, int band, Limits& limits) {
-            descriptor.thresholds[band] = std::pow(limits.threshold, kLoudnessRoot);
+        forEachBand([&](BandDescriptor& descriptor, int band, BandLimits& limits) {
+            descriptor.thresholds[band] = fastExp2(kLoudnessRoot * fastLog2(limits.thresholds[band]));
         });
         removeWeakBands();
     }
 
 private:
-    struct Limits {
-        float noiseRatio;
-        float ceiling;   ///< The loudness of the noise that the ratio allows.
-        float threshold; ///< As a loudness.
+    struct BandLimits {
+        PerBand<float> noiseRatios;
+        PerBand<float> ceilings;   ///< The loudness of the noise that the ratio allows.
+        PerBand<float> thresholds; ///< As a loudness.
     };
 
     template <class Action>
     void forEachBand(const Action& action) {
-        for (size_t channel = 0; channel < _channels.size(); ++channel)
-            for (int band = 0; band < _bands.count; ++band)
-                action(_channels[channel].descriptor, band, _limits[channel][band]);
+        for (size_t channel = 0; channel < _channels.size(); ++channel) {
+            BandDescriptor& descriptor = _channels[channel].descriptor;
+            for (int band = 0, count = _bands.count; band < count; ++band)
+                action(descriptor, band, _limits[channel]);
+        }
     }
 
     float pe() const { return _fixedPe + _variable.pe; }
 
-    void count(const BandDescriptor& descriptor, int band) {
-        if (descriptor.pe[band] <= 0)
-            return;
-        if (descriptor.flags[band] == BandFlag::Fixed) {
-            _fixedPe += descriptor.pe[band];
-        } else {
-            _variable.lines += _bands.width(band);
-            _variable.sumLogEnergy += _bands.width(band) * descriptor.logEnergies[band];
-            _variable.pe += descriptor.pe[band];
-        }
+    void countPe() {
+        float fixedPe = 0;
+        VariableBands variable;
+        forEachBand([&](BandDescriptor& descriptor, int band, BandLimits&) {
+            const float bandPe = std::max(descriptor.pe[band], 0.0F);
+            if (descriptor.flags[band] == BandFlag::Fixed) {
+                fixedPe += bandPe;
+            } else if (bandPe > 0) {
+                variable.lines += _bands.width(band);
+                variable.sumLogEnergy += _bands.width(band) * descriptor.logEnergies[band];
+                variable.pe += bandPe;
+            }
+        });
+        _fixedPe = fixedPe;
+        _variable = variable;
     }
 
     void raiseThresholds() {
         const float rise = std::max(
             _variable.thresholdLoudnessFor(_target - _fixedPe) - _variable.thresholdLoudnessFor(_variable.pe), 0.0F);
-        _variable = {};
-        forEachBand([&](BandDescriptor& descriptor, int band, Limits& limits) {
-            if (descriptor.flags[band] == BandFlag::Fixed)
-                return;
-            limits.threshold += rise;
-            if (descriptor.flags[band] == BandFlag::Free && limits.ceiling < limits.threshold) {
-                limits.threshold = limits.ceiling;
-                descriptor.flags[band] = BandFlag::Fixed;
-            }
+        forEachBand([&](BandDescriptor& descriptor, int band, BandLimits& limits) {
+            const BandFlag flag = descriptor.flags[band];
+            const float raised = limits.thresholds[band] + (flag == BandFlag::Fixed ? 0 : rise);
+            const bool capped = flag == BandFlag::Free && limits.ceilings[band] < raised;
+            limits.thresholds[band] = capped ? limits.ceilings[band] : raised;
+            descriptor.flags[band] = capped ? BandFlag::Fixed : flag;
             descriptor.pe[band] =
-                peOf(descriptor.logEnergies[band], kLoudnessRoot * logOf(limits.threshold), _bands.width(band));
-            count(descriptor, band);
+                peOf(descriptor.logEnergies[band], kLoudnessRoot * logOf(limits.thresholds[band]), _bands.width(band));
         });
+        countPe();
     }
 
     /// While the PE is still far too high, gives up bands from the top down, at four levels of energy between the
@@ -159,7 +166,7 @@ private:
         if (excess <= 0)
             return;
         float weakest = std::numeric_limits<float>::max(), sum = 0;
-        forEachBand([&](BandDescriptor& descriptor, int band, Limits&) {
+        forEachBand([&](BandDescriptor& descriptor, int band, BandLimits&) {
             weakest = std::min(weakest, descriptor.energies[band]);
             sum += descriptor.energies[band];
         });
@@ -167,7 +174,7 @@ private:
         const float mean = std::max(sum / static_cast<float>(_channels.size() * _bands.count), kLeastEnergy);
 
         for (int level = 1; level <= kLevels; ++level) {
-            const float energy = weakest * std::pow(mean / weakest, static_cast<float>(level) / kLevels);
+            const float energy = weakest * fastExp2(fastLog2(mean / weakest) * level / kLevels);
             for (bool removed = true; removed;) {
                 removed = false;
                 for (GranuleChannel& channel : _channels)
@@ -194,16 +201,19 @@ private:
     float _target;
     float _fixedPe = 0;
     VariableBands _variable;
-    std::array<PerBand<Limits>, kMaxBaseChannels> _limits;
+    std::array<BandLimits, kMaxBaseChannels> _limits;
 };
 
 } // namespace
 
 void mpaL3BandEntropy(BandDescriptor& descriptor, const GranuleBands& bands) {
-    for (int band = 0; band < bands.count; ++band) {
-        descriptor.logEnergies[band] = logOf(descriptor.energies[band]);
-        descriptor.pe[band] = peOf(descriptor.logEnergies[band], logOf(descriptor.thresholds[band]), bands.width(band));
-    }
+    withWidestVectors([&] {
+        for (int band = 0, count = bands.count; band < count; ++band) {
+            descriptor.logEnergies[band] = logOf(descriptor.energies[band]);
+            descriptor.pe[band] =
+                peOf(descriptor.logEnergies[band], logOf(descriptor.thresholds[band]), bands.width(band));
+        }
+    });
 }
 
 void measureBands(GranuleChannel& channel) {
@@ -229,7 +239,7 @@ void mpaL3PerceptualEntropy(std::span<GranuleChannel> channels, float target, co
         adaptation.excludeWindowsBeforeAttacks();
         adaptation.excludeUnaffordableBands();
     }
-    adaptation.meetTarget();
+    withWidestVectors([&] { adaptation.meetTarget(); });
 }
 
 } // namespace vek::mpa::encoder

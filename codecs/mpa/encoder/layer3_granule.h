@@ -42,7 +42,7 @@ struct GranuleBands {
     }
 };
 
-enum class BandFlag : uint8_t {
+enum class BandFlag {
     Free,     ///< Its threshold may rise as far as its noise ratio allows.
     Fixed,    ///< Its threshold has reached that limit.
     Excluded, ///< It has no such limit.

@@ -102,19 +102,25 @@ int countQuadruples(GranuleChannel& channel) {
     return codeBits[coding.count1TableSelect] + signBits;
 }
 
-int16_t signedLine(const GranuleChannel& channel, int line) {
-    return static_cast<int16_t>(channel.xr[line] < 0 ? -channel.quantized[line] : channel.quantized[line]);
+using SignedLines = std::array<int16_t, kGranuleLines>;
+
+SignedLines signedLinesOf(const GranuleChannel& channel) {
+    SignedLines lines;
+    for (int line = 0; line < kGranuleLines; ++line)
+        lines[line] = static_cast<int16_t>(channel.xr[line] < 0 ? -channel.quantized[line] : channel.quantized[line]);
+    return lines;
 }
 
-void writeQuadruples(const GranuleChannel& channel, MpaBitWriter& writer) {
-    const GranuleCoding& coding = channel.coding;
-    for (int quadruple = 0, line = 2 * coding.bigValues; quadruple < coding.count1; ++quadruple, line += 4) {
-        const HuffmanCode word = kQuadrupleTables[coding.count1TableSelect][quadrupleIndex(&channel.quantized[line])];
+void writeQuadruples(const GranuleChannel& channel, const SignedLines& signedLines, MpaBitWriter& writer) {
+    const auto& table = kQuadrupleTables[channel.coding.count1TableSelect];
+    const int begin = 2 * channel.coding.bigValues, end = begin + 4 * channel.coding.count1;
+    for (int line = begin; line < end; line += 4) {
+        const HuffmanCode word = table[quadrupleIndex(&channel.quantized[line])];
         uint32_t code = word.code;
         int32_t length = word.length;
         for (int member = 0; member < 4; ++member)
-            appendSign(signedLine(channel, line + member), code, length);
-        writer.write(code, length);
+            appendSign(signedLines[line + member], code, length);
+        writer.writeAhead(code, length);
     }
 }
 
@@ -169,12 +175,8 @@ Choice mpaL3ChooseTable(const HuffmanTables& tables, std::span<const int16_t> ma
     return best;
 }
 
-size_t mpaL3WriteBigValues(const HuffmanTables& tables, const GranuleChannel& channel, std::span<uint8_t> mainData,
-                           size_t position) {
-    std::array<int16_t, kGranuleLines> signedLines;
-    for (int line = 0; line < 2 * channel.coding.bigValues; ++line)
-        signedLines[line] = signedLine(channel, line);
-
+size_t mpaL3WriteBigValues(const HuffmanTables& tables, const GranuleChannel& channel, const SignedLines& signedLines,
+                           std::span<uint8_t> mainData, size_t position) {
     uint8_t* byte = &mainData[position / 8];
     auto bitOffset = static_cast<int32_t>(position % 8);
     for (int region = 0; region < kBigValueRegions; ++region) {
@@ -235,11 +237,14 @@ int mpaL3CountBits(const HuffmanTables& tables, GranuleChannel& channel) {
 
 size_t mpaL3WriteHuffmanData(const HuffmanTables& tables, const GranuleChannel& channel, std::span<uint8_t> mainData,
                              size_t position) {
-    MpaBitWriter writer(mainData, mpaL3WriteBigValues(tables, channel, mainData, position));
-    writeQuadruples(channel, writer);
-    const size_t end = writer.position();
-    writer.flush();
-    return end;
+    return withWidestVectors([&] {
+        const SignedLines signedLines = signedLinesOf(channel);
+        MpaBitWriter writer(mainData, mpaL3WriteBigValues(tables, channel, signedLines, mainData, position));
+        writeQuadruples(channel, signedLines, writer);
+        const size_t end = writer.position();
+        writer.flush();
+        return end;
+    });
 }
 
 } // namespace vek::mpa::encoder

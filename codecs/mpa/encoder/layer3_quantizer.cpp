@@ -4,7 +4,6 @@
 #include "codecs/mpa/encoder/layer3_steps.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vek::mpa::encoder {
 namespace {
@@ -18,7 +17,7 @@ void mpaL3ResetScaleFactors(GranuleChannel& channel) {
 void amplifyBands(const GranuleChannel& channel, std::span<const BandStep> steps, LineMagnitudes& lines) {
     bool anyCoded = false;
     for (int band = 0; band < channel.bands->count; ++band) {
-        const bool coded = band < std::ssize(steps) ? steps[band].largest() > 0 : anyCoded;
+        const bool coded = band < std::ssize(steps) ? steps[band].largest > 0 : anyCoded;
         anyCoded |= coded;
         const float gain = coded ? powerOfTwo(3 * stepsFiner(channel.coding, band)) : 0;
         const LineRun run = channel.bands->lines(band);
@@ -58,11 +57,15 @@ float achievedPe(const GranuleChannel& channel, const LineMagnitudes& lines) {
         heardSteps[band] = step - stepsFiner(channel.coding, band);
     const PerBand<float> noise = measureNoise(lines, bands, step, heardSteps);
 
+    PerBand<float> gains;
+    for (int band = 0; band < bands.count; ++band) {
+        const float energy = channel.descriptor.energies[band];
+        gains[band] = noise[band] < energy ? -fastLog2(std::max(noise[band] / energy, kLeastNoiseRatio)) : 0;
+    }
     float pe = 0;
     for (int band = 0; band < bands.count; ++band)
-        if (const float energy = channel.descriptor.energies[band]; noise[band] < energy)
-            pe -= bands.width(band) * std::log10(std::max(noise[band] / energy, kLeastNoiseRatio));
-    return pe;
+        pe += gains[band] * bands.width(band);
+    return kLog10Of2 * pe;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ struct StepRange {
 StepRange rangeOf(std::span<const BandStep> steps, int preemphasis = 0) {
     StepRange range;
     for (size_t band = 0; band < steps.size(); ++band)
-        if (steps[band].largest() > 0) {
+        if (steps[band].largest > 0) {
             const int step = steps[band].step + (preemphasis > 0 ? preemphasis * kPreemphasis[band] : 0);
             range = {std::min(range.lowest, step), std::max(range.highest, step),
                      std::max(range.highestLowerLimit, steps[band].limits.lower)};
@@ -41,8 +41,8 @@ StepRange rangeOf(std::span<const BandStep> steps, int preemphasis = 0) {
 
 void confineSteps(std::span<BandStep> steps, int lowest, int highest) {
     for (BandStep& band : steps)
-        if (band.largest() > 0)
-            band.step = std::clamp(band.step, lowest, highest);
+        if (band.largest > 0 && (band.step < lowest || band.step > highest))
+            band.moveTo(std::clamp(band.step, lowest, highest));
 }
 
 bool preflagSuffices(std::span<const BandStep> steps, int highest, int scalefacScale) {
@@ -82,7 +82,7 @@ int mpaL3LimitStepSpread(std::span<BandStep> steps, bool preflagAllowed, Granule
 void chooseScaleFactors(std::span<const BandStep> steps, int globalStep, GranuleCoding& coding) {
     const int unit = stepsPerUnit(coding.scalefacScale);
     for (size_t band = 0; band < steps.size(); ++band) {
-        const int largest = steps[band].largest();
+        const int largest = steps[band].largest;
         if (largest == 0)
             continue;
         // Any coarser than its own step, a band of ones could vanish.

@@ -2,12 +2,10 @@
 
 #include "codecs/mpa/common/huffman_codes.h"
 #include "codecs/mpa/common/interleaving.h"
-#include "codecs/mpa/encoder/logarithms.h"
-#include "dsp/constant_math.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <functional>
 
 namespace vek {
 
@@ -30,8 +28,16 @@ namespace {
 
 constexpr float kRounding = 0.5F - 0.0946F;
 
+/// How many steps the search compares.
+constexpr int kCandidateSteps = 5;
+
+// From `kFinestStep` on: what a step multiplies `lines34` by, and what a value of 1 is heard as.
+constexpr size_t kSteps = kCoarsestStep - kFinestStep + kCandidateSteps;
+constexpr auto kScales = constant::tabulate<float, kSteps>([](int i) { return powerOfTwo(-3 * (kFinestStep + i)); });
+constexpr auto kStepSizes = constant::tabulate<float, kSteps>([](int i) { return powerOfTwo(4 * (kFinestStep + i)); });
+
 float scaleOf(int step) {
-    return powerOfTwo(-3 * step);
+    return kScales[step - kFinestStep];
 }
 
 F32x8 quantizeLanes(F32x8 lines34, float scale) {
@@ -51,14 +57,26 @@ F32x8 powFourThirds(F32x8 x) {
     return twoThirds * twoThirds;
 }
 
-/// The energy of the error when the run is quantised at `step` and heard at `heardStep`.
-float mpaL3Quantize(const LineMagnitudes& lines, LineRun run, int step, int heardStep) {
-    const float scale = scaleOf(step), stepSize = powerOfTwo(4 * heardStep);
-    return sumOver(run, [&](int first) {
-        const F32x8 heard = powFourThirds(quantizeLanes(lanesAt(lines.lines34, first), scale)) * stepSize;
-        const F32x8 error = lanesAt(lines.absLines, first) - heard;
-        return error * error;
-    });
+/// The squares of the errors of eight lines that are quantised at `scale` and heard at `stepSize`.
+F32x8 noiseOfLanes(const LineMagnitudes& lines, int first, float scale, float stepSize) {
+    const F32x8 heard = powFourThirds(quantizeLanes(lanesAt(lines.lines34, first), scale)) * stepSize;
+    const F32x8 error = lanesAt(lines.absLines, first) - heard;
+    return error * error;
+}
+
+/// The noise of a band at `step` and at each of the next coarser steps. In one pass their long calculations overlap.
+template <size_t Steps>
+std::array<float, Steps> mpaL3Quantize(const LineMagnitudes& lines, LineRun run, int step) {
+    const float *scales = &kScales[step - kFinestStep], *sizes = &kStepSizes[step - kFinestStep];
+    std::array<F32x8, Steps> sums{};
+    for (int first = run.begin; first < run.end; first += kLanes)
+#pragma GCC unroll 8
+        for (size_t i = 0; i < Steps; ++i)
+            sums[i] += firstLanes(noiseOfLanes(lines, first, scales[i], sizes[i]), run.end - first);
+    std::array<float, Steps> noise;
+    for (size_t i = 0; i < Steps; ++i)
+        noise[i] = foldLanes(sums[i], std::plus());
+    return noise;
 }
 
 bool mostlyZeros(const LineMagnitudes& lines, LineRun run, int step) {
@@ -72,21 +90,21 @@ bool mostlyZeros(const LineMagnitudes& lines, LineRun run, int step) {
 
 /// The noise of a line x at step s is about |x|^(1/2) * 2^(3s/8) / 6.75.
 int estimateStep(float threshold, float sumOfRoots, StepLimits limits) {
-    const float step = 8.0F / 3 * std::log2(6.75F * threshold / sumOfRoots) + 0.5F;
+    const float step = 8.0F / 3 * fastLog2(6.75F * threshold / sumOfRoots) + 0.5F;
     return static_cast<int>(std::clamp<float>(step, limits.lower, limits.upper));
 }
 
 /// A slightly coarser step may by luck give less noise.
 int quietestStepFrom(int step, const LineMagnitudes& lines, LineRun run, StepLimits limits) {
-    constexpr int kCoarserSteps = 4;
-    int best = step;
-    float leastNoise = mpaL3Quantize(lines, run, step, step);
-    for (int coarser = step + 1; coarser <= std::min(step + kCoarserSteps, limits.upper); ++coarser) {
-        const float noise = mpaL3Quantize(lines, run, coarser, coarser);
-        best = noise < leastNoise ? coarser : best;
-        leastNoise = std::min(noise, leastNoise);
+    const auto noise = mpaL3Quantize<kCandidateSteps>(lines, run, step);
+    int best = 0;
+    float least = noise[0];
+    for (int i = 1; i < kCandidateSteps; ++i) {
+        const float candidate = step + i <= limits.upper ? noise[i] : least;
+        best += (i - best) * (candidate < least);
+        least = std::min(least, candidate);
     }
-    return best;
+    return step + best;
 }
 
 /// Unless the band is expendable, a step that leaves little of it is made up to two steps finer.
@@ -100,14 +118,9 @@ int refineStep(int estimate, bool expendable, const LineMagnitudes& lines, LineR
 
 } // namespace
 
-int BandStep::largest() const {
-    return static_cast<int>(peak * scaleOf(step) + kRounding);
-}
-
-float powerOfTwo(int sixteenths) {
-    static constexpr auto kOctave =
-        constant::tabulate<float, 16>([](int i) { return constant::pow(constant::root(2, 16), i); });
-    return kOctave[sixteenths & 15] * exactExp2(sixteenths >> 4);
+void BandStep::moveTo(int newStep) {
+    step = newStep;
+    largest = static_cast<int>(peak * scaleOf(step) + kRounding);
 }
 
 void takeMagnitudes(const GranuleLines& xr, LineMagnitudes& lines) {
@@ -118,32 +131,38 @@ void takeMagnitudes(const GranuleLines& xr, LineMagnitudes& lines) {
 StepLimits mpaL3EstimateGlobalGain(float peak) {
     if (peak <= 0)
         return {kFinestStep, kFinestStep};
-    const auto stepThatGives = [octaves = std::log2(peak)](float value) {
-        return static_cast<int>(std::ceil(16.0F / 3 * (octaves - std::log2(value))));
+    const auto stepThatGives = [octaves = fastLog2(peak)](float value) {
+        return static_cast<int>(std::ceil(16.0F / 3 * (octaves - fastLog2(value))));
     };
     return {std::clamp(stepThatGives(kMaxMagnitude), kFinestStep, kCoarsestStep),
             std::clamp(stepThatGives(1 - kRounding) + 1, kFinestStep, kCoarsestStep)};
 }
 
 void mpaL3SearchBandSteps(const GranuleChannel& channel, const LineMagnitudes& lines, std::span<BandStep> steps) {
+    // Stage by stage rather than band by band, so that no band waits for the logarithms of the one before.
     withWidestVectors([&] {
         GranuleLines roots;
         std::ranges::transform(lines.absLines, roots.begin(), [](float line) { return std::sqrt(line); });
 
         const BandDescriptor& descriptor = channel.descriptor;
+        PerBand<float> peaks, sumsOfRoots;
         for (int band = 0; band < std::ssize(steps); ++band) {
             const float threshold = descriptor.thresholds[band];
-            const LineRun run = channel.bands->lines(band);
             const bool audible = threshold > 0 && threshold <= descriptor.energies[band];
-            const float peak = audible ? peakOf(lines.lines34, run) : 0;
-            steps[band] = {mpaL3EstimateGlobalGain(peak), peak, kFinestStep};
-            if (peak > 0) {
-                const StepLimits limits = steps[band].limits;
-                const bool expendable = descriptor.bandsRemoved || descriptor.flags[band] == BandFlag::Excluded;
-                steps[band].step =
-                    refineStep(estimateStep(threshold, sumOf(roots, run), limits), expendable, lines, run, limits);
-            }
+            peaks[band] = audible ? peakOf(lines.lines34, channel.bands->lines(band)) : 0;
+            sumsOfRoots[band] = sumOf(roots, channel.bands->lines(band));
         }
+        for (size_t band = 0; band < steps.size(); ++band) {
+            const StepLimits limits = mpaL3EstimateGlobalGain(peaks[band]);
+            const int estimate =
+                peaks[band] > 0 ? estimateStep(descriptor.thresholds[band], sumsOfRoots[band], limits) : kFinestStep;
+            steps[band] = {limits, peaks[band], estimate, 0};
+        }
+        for (int band = 0; band < std::ssize(steps); ++band)
+            if (BandStep& result = steps[band]; result.peak > 0) {
+                const bool expendable = descriptor.bandsRemoved || descriptor.flags[band] == BandFlag::Excluded;
+                result.moveTo(refineStep(result.step, expendable, lines, channel.bands->lines(band), result.limits));
+            }
     });
 }
 
@@ -159,8 +178,11 @@ PerBand<float> measureNoise(const LineMagnitudes& lines, const GranuleBands& ban
                             const PerBand<int>& heardSteps) {
     return withWidestVectors([&] {
         PerBand<float> noise{};
-        for (int band = 0; band < bands.count; ++band)
-            noise[band] = mpaL3Quantize(lines, bands.lines(band), step, heardSteps[band]);
+        for (int band = 0; band < bands.count; ++band) {
+            const float scale = scaleOf(step), stepSize = powerOfTwo(4 * heardSteps[band]);
+            noise[band] =
+                sumOver(bands.lines(band), [&](int first) { return noiseOfLanes(lines, first, scale, stepSize); });
+        }
         return noise;
     });
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "codecs/mpa/encoder/layer3_granule.h"
+#include "codecs/mpa/encoder/logarithms.h"
+#include "dsp/constant_math.h"
 #include "dsp/status.h"
 
 #include <span>
@@ -34,13 +36,18 @@ struct BandStep {
     StepLimits limits;
     float peak; ///< Of `lines34`; 0 for a band that is not coded.
     int step;
+    int largest; ///< The peak as it is quantised at that step.
 
-    /// The largest quantised value.
-    int largest() const;
+    void moveTo(int newStep);
 };
 
+inline constexpr auto kSixteenthsOfOctave =
+    constant::tabulate<float, 16>([](int i) { return constant::pow(constant::root(2, 16), i); });
+
 /// 2^(sixteenths / 16).
-float powerOfTwo(int sixteenths);
+constexpr float powerOfTwo(int sixteenths) {
+    return kSixteenthsOfOctave[sixteenths & 15] * exactExp2(sixteenths >> 4);
+}
 
 void takeMagnitudes(const GranuleLines& xr, LineMagnitudes& lines);
 

@@ -60,7 +60,7 @@ size_t writeScaleFactors(const GranuleChannel& channel, std::span<uint8_t> mainD
     MpaBitWriter writer(mainData, position);
     for (int partition = 0, band = 0; partition < kScaleFactorPartitions; ++partition)
         for (int i = 0; i < channel.partitionSizes()[partition]; ++i)
-            writer.write(channel.coding.scaleFactors[band++], channel.coding.slen[partition]);
+            writer.writeAhead(channel.coding.scaleFactors[band++], channel.coding.slen[partition]);
     writer.flush();
     return position + channel.coding.part2Length;
 }

@@ -28,7 +28,7 @@ inline float fastLog2(float x) {
 }
 
 /// 2^exponent, from -127, which gives 0, to 127.
-inline float exactExp2(int exponent) {
+constexpr float exactExp2(int exponent) {
     return std::bit_cast<float>((exponent + kFloatExponentBias) << kFloatMantissaBits);
 }
 

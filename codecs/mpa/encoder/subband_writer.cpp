@@ -37,7 +37,7 @@ size_t mpaL2WriteAudioData(MpaBitWriter& writer, const ChannelGroup& base) {
     const size_t protectedEnd = writer.position();
     writeScaleFactors(writer, base);
     const TripletWriter samples(base);
-    for (int triplet = 0; triplet < kTriplets; ++triplet)
+    for (int triplet = 0; triplet < kLayer2Granules; ++triplet)
         samples.write(writer, triplet);
     return protectedEnd;
 }
@@ -107,8 +107,8 @@ void TripletWriter::write(MpaBitWriter& writer, int triplet) const {
     MpaBitWriter inRegisters = writer;
     for (const Field& field : std::span(_fields).first(_count)) {
         uint64_t word = 0;
-        for (int i = 0; i < 3; ++i)
-            word += field.weights[i] * field.codes[(3 * triplet + i) * kSubbands];
+        for (int i = 0; i < kTripletSlots; ++i)
+            word += field.weights[i] * field.codes[(kTripletSlots * triplet + i) * kSubbands];
         inRegisters.writeAhead(word, field.bits);
     }
     writer = inRegisters;

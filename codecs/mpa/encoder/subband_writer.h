@@ -1,12 +1,10 @@
 // The bitstream of Layers I and II: ISO/IEC 11172-3 clauses 2.4.1.5 and 2.4.1.6.
 #pragma once
 
+#include "codecs/mpa/common/layer2_codes.h"
 #include "codecs/mpa/encoder/subband_frame.h"
 
 namespace vek::mpa::encoder {
-
-/// Layer II sends the samples of a subband three at a time.
-inline constexpr int kTriplets = kMaxSlots / 3;
 
 /// Fills `frame` with the header, its CRC word, the audio data of the base channels, and zeros. Returns the bits that
 /// come before the zeros.
@@ -30,7 +28,7 @@ public:
 private:
     struct Field {
         const int32_t* codes;
-        std::array<uint64_t, 3> weights; ///< Of the three codes within the field.
+        std::array<uint64_t, kTripletSlots> weights; ///< Of the three codes within the field.
         int bits;
     };
 
