@@ -29,5 +29,18 @@ TEST(BitWriter, MasksFieldsAndStaysInsideItsBuffer) {
     EXPECT_EQ(writer.position(), 56u);
 }
 
+TEST(BitWriter, WritesAheadTheSameBitsUpToTheEndOfItsBuffer) {
+    Bytes expected(21, 0xFF), actual = expected;
+    BitWriter plain(expected, 3), ahead(actual, 3);
+    for (int count = 0; count <= 20; ++count) {
+        const uint32_t value = 0x9E3779B9 & ((1U << count) - 1);
+        plain.write(value, count);
+        ahead.writeAhead(value, count);
+    }
+    EXPECT_EQ(ahead.position(), 3 + 210);
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(actual[0] >> 5, 7);
+}
+
 } // namespace
 } // namespace vek::test

@@ -33,6 +33,17 @@ TEST_F(Transcode, CarriesAudioThroughCompressedFiles) {
     EXPECT_GE(snr(samplesOf("a.WAV"), samplesOf("c.wav")), 35);
 }
 
+TEST_F(Transcode, WritesMpegFilesWithATitle) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"a.mp1", "mp1,128000"}, {"a.MP2 --bitrate 48", "mp2,48000"}, {"a.mp3 --bitrate 32 --vbr", "mp3,"}};
+    for (const auto& [arguments, stream] : cases) {
+        EXPECT_EQ(outputOf(transcode("in.wav " + arguments + " --title 'Grüße ♪'")), "");
+        EXPECT_THAT(mustRun("ffprobe -v error -of csv -show_entries stream=codec_name,bit_rate:format_tags=title",
+                            folder / arguments.substr(0, 5)),
+                    testing::AllOf(HasSubstr(stream), HasSubstr("Grüße ♪")));
+    }
+}
+
 TEST_F(Transcode, FailsInOneLineAndLeavesTheFolderAsItWas) {
     mustRun("sox -n -r 16000 -c 2 -b 8", folder / "other.wav", "trim 0 0.1");
     writeText(folder / "text.wav", "not audio");
@@ -52,6 +63,8 @@ TEST_F(Transcode, FailsInOneLineAndLeavesTheFolderAsItWas) {
         {"in.wav absent/out.wav", "absent/out.wav: No such file"},
         {"in.wav out.ogg", "out.ogg: the name must end in"},
         {"in.wav out.wav --codec g729", "out.wav: a WAV file's codec is"},
+        {"in.wav out.mp3 --bitrate 320", "out.mp3: cannot be written at 320 kbit/s from 8000 Hz"},
+        {"other.wav out.mp2", "out.mp2 needs 16000 Hz, 16 bits, stereo"},
         {"other.wav out.kdx", "out.kdx needs 8000 Hz, 16 bits, mono"},
         {"other.wav text.wav --codec gsm", "text.wav needs 16000 Hz, 16 bits, mono"},
         {"in.wav out.wav", "out.wav: File too large", "trap '' XFSZ && ulimit -f 4 &&"},
