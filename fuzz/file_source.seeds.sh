@@ -27,6 +27,7 @@ while read -r codec rate length; do
 done <<END
 g711u 8000 0.005
 g711a 8000 0.005
+g729 8000 0.06
 g7221 16000 0.08
 g7221c 32000 0.08
 END

@@ -41,7 +41,8 @@ TEST(AutoSource, FindsTheTypeWhateverTheName) {
 TEST(AutoSource, TriesFirstWhatTheExtensionSuggests) {
     const TempFolder folder;
     LogLines log;
-    for (const auto& [name, first] : {std::pair{"a.Wav", "WavSource"}, {"a.raw", "KDXRawReader"}}) {
+    for (const auto& [name, first] :
+         {std::pair{"a.Wav", "WavSource"}, {"a.MP2", "MpegSource"}, {"a.raw", "KDXRawReader"}}) {
         EXPECT_FALSE(openNamed(folder / name, Bytes(100)));
         EXPECT_THAT(log.take().at(0), testing::HasSubstr(first));
     }
