@@ -38,13 +38,12 @@ public:
     G729FrameParams encode(const int16_t* pcm) {
         takeIn(pcm);
         analyse();
-        if (_state.vadEnabled != 1)
+        if (_state.vadEnabled != 1 || detectActivity())
             encodeSpeech();
-        else if (detectActivity())
-            encodeActiveFrame();
         else
             encodeSilence();
 
+        _state.previousFilter = _filters.synthesis.back();
         _state.previousLpcMode = _params.lpcMode;
         slide(_state.speechBuffer, kFrameSamples);
         slide(_state.weightedSpeech, kFrameSamples);
@@ -83,19 +82,13 @@ private:
         return active;
     }
 
-    void encodeActiveFrame() {
+    void encodeSpeech() {
         pushFront(_state.previousVadDecisions, true);
         _state.cngSeed = kComfortNoiseSeed;
-        encodeSpeech();
-    }
-
-    void encodeSpeech() {
         _params.type = static_cast<G729FrameType>(G729_FRAME_6K4 + g729ModeToRate(_mode));
         chooseSynthesisFilters();
-        if (!isFast()) {
+        if (!isFast())
             chooseWeightingFilters();
-            _state.previousFilter = _filters.synthesis.back();
-        }
         _state.previousLsp = _work->lsp;
         slide(_state.synthesisHistory, kFrameSamples);
         encodeExcitation(_state, _filters, _mode, _params);
@@ -105,17 +98,16 @@ private:
         _filters.synthesis = g729EncodeSid(_state, isFast(), _params);
         pushFront(_state.previousVadDecisions, false);
         _state.sharpGain = kLeastSharpGain;
+        _state.interpolationGain = kInitialInterpolationGain;
+        relaxLpcModeStatistics(_state.lpcModeStatistics);
+        slide(_state.synthesisHistory, kFrameSamples);
         if (isFast()) {
             g729EncodeNonSpeechFrameFast(_state, _filters);
-            return;
+        } else {
+            chooseWeightingFilters();
+            _state.previousLsp = _work->lsp;
+            g729EncodeNonSpeechFrame(_state, _filters);
         }
-        relaxLpcModeStatistics(_state.lpcModeStatistics);
-        _state.interpolationGain = kInitialInterpolationGain;
-        chooseWeightingFilters();
-        _state.previousFilter = _filters.synthesis.back();
-        _state.previousLsp = _work->lsp;
-        slide(_state.synthesisHistory, kFrameSamples);
-        g729EncodeNonSpeechFrame(_state, _filters);
     }
 
     /// The quantiser's memories move on only if its indices are sent.

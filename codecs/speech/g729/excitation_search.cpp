@@ -40,7 +40,8 @@ Subframe weightError(const G729EncoderState& state, const WeightingFilter& weigh
     return responseOf(weighting.denominator, residual, state.targetFilterMemory);
 }
 
-/// Runs the decoder's synthesis filter, and returns by how much it misses the speech.
+/// Runs the decoder's synthesis filter, and returns by how much it misses the speech. The mode of Annex A has no use
+/// for either itself, but without them a change to another mode would find the encoder out of step with the decoder.
 Subframe synthesizeLocally(G729EncoderState& state, const SubframeSignals& signals) {
     synthesize(signals.filter, signals.excitation, signals.synthesis, state.synthesisMemory);
     return g729UpdateTarget(1, signals.synthesis, signals.speech);
@@ -50,7 +51,7 @@ Subframe synthesizeLocally(G729EncoderState& state, const SubframeSignals& signa
 Subframe weightSpeechFast(G729EncoderState& state, const SubframeSignals& signals) {
     const Subframe residual = residualOf(signals.filter, signals.speech);
     synthesize(fastPitchWeightingFilter(signals.filter), residual, signals.weightedSpeech,
-               fastMemory(state.weightedSpeechFilterMemory));
+               state.weightedSpeechFilterMemory);
     return residual;
 }
 
@@ -128,7 +129,7 @@ private:
     PitchLag searchAdaptiveCodebookFast(LagRange lags) {
         const LpFilter weighted = fastWeightingFilter(_signals.filter);
         _work->target.impulseResponse = responseOf(weighted, Subframe{1});
-        _work->target.signal = responseOf(weighted, _signals.excitation, fastMemory(_state.targetFilterMemory));
+        _work->target.signal = responseOf(weighted, _signals.excitation, _state.targetFilterMemory);
         const PitchLag lag = g729ClosedLoopPitchFast(_signals.excitation, lags, _work->target, _sub);
         _work->filteredAdaptive = responseOf(weighted, _signals.excitation);
         return lag;
@@ -178,13 +179,8 @@ private:
         mixExcitation(gains, _work->fixedVector, _signals.excitation);
 
         const Subframe afterPitch = g729UpdateTarget(gains.pitch, _work->filteredAdaptive, _work->target.signal);
-        const Subframe weightedError = g729UpdateTarget(gains.code, _work->filteredFixed, afterPitch);
-        if (_mode == G729_MODE_8K_FAST) {
-            remember(fastMemory(_state.targetFilterMemory), weightedError);
-        } else {
-            remember(_state.targetFilterMemory, weightedError);
-            remember(_state.errorMemory, synthesizeLocally(_state, _signals));
-        }
+        remember(_state.targetFilterMemory, g729UpdateTarget(gains.code, _work->filteredFixed, afterPitch));
+        remember(_state.errorMemory, synthesizeLocally(_state, _signals));
     }
 
     G729EncoderState& _state;
@@ -218,7 +214,8 @@ void g729EncodeNonSpeechFrameFast(G729EncoderState& state, const FrameFilters& f
     for (int sub = 0; sub < kSubframes; ++sub) {
         const SubframeSignals signals(state, filters, sub);
         Subframe error = g729UpdateTarget(1, signals.excitation, weightSpeechFast(state, signals));
-        synthesize(fastWeightingFilter(signals.filter), error, error, fastMemory(state.targetFilterMemory));
+        synthesize(fastWeightingFilter(signals.filter), error, error, state.targetFilterMemory);
+        remember(state.errorMemory, synthesizeLocally(state, signals));
     }
 }
 

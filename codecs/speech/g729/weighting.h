@@ -38,9 +38,4 @@ LpFilter fastWeightingFilter(const LpFilter& quantized);
 /// The denominator with a low-pass added, for the open-loop pitch search.
 LpFilter fastPitchWeightingFilter(const LpFilter& quantized);
 
-/// The part of a weighting filter's memory that Annex A uses.
-inline std::span<float, kOrder> fastMemory(FilterMemory& memory) {
-    return std::span(memory).first<kOrder>();
-}
-
 } // namespace vek::g729
