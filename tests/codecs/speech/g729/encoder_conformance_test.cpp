@@ -13,10 +13,6 @@ double shareOfEqualFrames(const Stream& a, const Stream& b) {
     return std::inner_product(a.begin(), a.end(), b.begin(), 0.0, std::plus(), std::equal_to()) / a.size();
 }
 
-size_t countOf(const Stream& stream, G729FrameType type) {
-    return std::count_if(stream.begin(), stream.end(), [=](const CodedFrame& frame) { return frame.type == type; });
-}
-
 struct Reference {
     const char* stream;
     G729Mode mode;
@@ -34,6 +30,8 @@ TEST_P(G729EveryMode, CodesSpeechAsWellAsTheStandardsEncoder) {
     std::cout << "segmental SNR " << quality << " dB; " << 100 * shareOfEqualFrames(stream, standard)
               << "% of frames identical\n";
     EXPECT_NEAR(quality, GetParam().segmentalSnr, 0.2);
+    // Rounding tips a close decision now and then, and the two streams differ until their excitations meet again.
+    EXPECT_GT(shareOfEqualFrames(stream, standard), GetParam().mode == G729_MODE_11K8 ? 0.2 : 0.7);
 }
 
 INSTANTIATE_TEST_SUITE_P(, G729EveryMode,

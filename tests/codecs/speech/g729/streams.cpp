@@ -4,6 +4,8 @@
 
 namespace vek::test {
 
+constexpr int kFaint = 20;
+
 Stream standardStream(const std::string& name) {
     const Bytes records = readBytes(standardsFile("vectors/g729/" + name + ".frames"));
     Stream stream;
@@ -29,6 +31,25 @@ Stream randomStream(G729FrameType type, size_t frames, unsigned seed, g729::LpcM
             frame[0] = (frame[0] & 0x3F) | (mode == g729::LpcMode::Backward ? 0xC0 : 0);
     }
     return stream;
+}
+
+size_t countOf(const Stream& stream, G729FrameType type) {
+    return std::count_if(stream.begin(), stream.end(), [=](const CodedFrame& frame) { return frame.type == type; });
+}
+
+Pcm chord(size_t samples) {
+    Pcm sum = noise(samples, kFaint);
+    for (const double hz : {220.0, 277.2, 329.6, 440.0, 554.4, 659.3, 880.0, 1108.7, 1318.5, 1760.0})
+        std::transform(sum.begin(), sum.end(), sine(hz, 8000, samples, 1500).begin(), sum.begin(), std::plus());
+    return sum;
+}
+
+Pcm chordsWithPauses(size_t frames) {
+    Pcm signal = chord(frames * g729::kFrameSamples);
+    const Pcm background = noise(signal.size(), kFaint);
+    for (size_t n = 0; n < signal.size(); ++n)
+        signal[n] = n / 8000 % 2 == 0 ? signal[n] : background[n];
+    return signal;
 }
 
 double codingSnr(PcmView input, PcmView decoded) {

@@ -6,6 +6,8 @@
 #include "codecs/speech/owned_state.h"
 #include "tests/support/files.h"
 
+#include <xmmintrin.h>
+
 namespace vek::test {
 
 struct CodedFrame {
@@ -23,6 +25,22 @@ Pcm standardOutput(const std::string& name);
 
 /// Frames of one type with random fields. At 11.8 kbit/s they take the LPC mode given.
 Stream randomStream(G729FrameType type, size_t frames, unsigned seed = 1, g729::LpcMode mode = g729::LpcMode::Forward);
+
+size_t countOf(const Stream& stream, G729FrameType type);
+
+/// Steady music: ten tones over faint noise.
+Pcm chord(size_t samples);
+
+/// That chord for a second, then only the noise for a second, and so on.
+Pcm chordsWithPauses(size_t frames);
+
+/// Whether any operation of `work` had a denormal operand.
+template <class Work>
+bool meetsDenormals(const Work& work) {
+    _MM_SET_EXCEPTION_STATE(0);
+    work();
+    return (_MM_GET_EXCEPTION_STATE() & _MM_EXCEPT_DENORM) != 0;
+}
 
 /// The segmental SNR of what was decoded, allowing for the codec's delay and for its two high-pass filters.
 double codingSnr(PcmView input, PcmView decoded);
