@@ -2,7 +2,6 @@
 
 #include "codecs/speech/g729/filter_tables.h"
 #include "codecs/speech/g729/vector_arithmetic.h"
-#include "dsp/constant_math.h"
 
 namespace vek::g729 {
 namespace {
@@ -17,15 +16,7 @@ constexpr int32_t kLongestLag = 145;
 
 using Interpolator = std::array<double, kTaps>;
 
-/// The taps for a point `thirds / 3` behind the tenth of twenty samples.
-constexpr Interpolator interpolatorFor(int thirds) {
-    return constant::tabulate<double, kTaps>([thirds](int tap) {
-        const int distance = 3 * (tap + 1 - kTapsPerSide) - thirds;
-        return kExcitationInterpolator[std::max(distance, -distance)];
-    });
-}
-
-constexpr std::array kInterpolators{interpolatorFor(0), interpolatorFor(1), interpolatorFor(2)};
+constexpr std::array<Interpolator, 3> kInterpolators = interpolatorPhases<double, kTaps>(kExcitationInterpolator);
 
 void interpolate(const Interpolator& taps, const float* source, SubframeSpan vector) {
     for (int n = 0; n < kSubframeSamples; n += kBlock) {

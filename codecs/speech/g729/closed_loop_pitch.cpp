@@ -7,6 +7,8 @@
 #include "dsp/convolution.h"
 #include "dsp/fft/correlation.h"
 
+#include <numeric>
+
 namespace vek::g729 {
 namespace {
 
@@ -42,13 +44,13 @@ Correlations g729NormalizedCorrelation(const float* excitation, const SubframeTa
     return correlations;
 }
 
+constexpr auto kInterpolators = interpolatorPhases<float, 2 * kReach>(kCorrelationInterpolator);
+
 /// The correlation `thirds` (-2..2) of a sample beyond the lag at which `correlation` points.
 float g729InterpolateCorrelation(const float* correlation, int32_t thirds) {
-    const int32_t lowest = thirds < 0 ? -kReach : 1 - kReach;
-    float sum = 0;
-    for (int32_t k = lowest; k < lowest + 2 * kReach; ++k)
-        sum += correlation[k] * kCorrelationInterpolator[std::abs(3 * k - thirds)];
-    return sum;
+    const float* lowest = correlation - kReach + (thirds < 0 ? 0 : 1);
+    const auto& taps = kInterpolators[(thirds + 3) % 3];
+    return std::inner_product(taps.begin(), taps.end(), lowest, 0.0F);
 }
 
 /// The thirds around a whole lag that the subframe's pitch word can code.

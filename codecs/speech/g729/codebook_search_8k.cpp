@@ -77,7 +77,7 @@ private:
         const std::array correlations{correlation + _tables.correlations[3], correlation + _tables.correlations[4]};
         const std::array energies{energy + added[0] + row2[3], energy + added[1] + row2[4]};
         unsigned slots =
-            _score.isBeatenBy(correlations[0], energies[0]) | _score.isBeatenBy(correlations[1], energies[1]);
+            laneMask(_score.isBeatenBy(correlations[0], energies[0]) | _score.isBeatenBy(correlations[1], energies[1]));
         for (; slots != 0; slots &= slots - 1) {
             const int slot = std::countr_zero(slots);
             for (int side = 0; side < 2; ++side) {

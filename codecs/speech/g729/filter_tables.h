@@ -19,6 +19,19 @@ inline constexpr std::array<float, 13> kCorrelationInterpolator{
     0.016285F, 0.031217F, 0.015738F, 0,         -0.005925F, 0,
 };
 
+/// Unfolds one of these into the taps for a point 0, 1 or 2 thirds beyond the last sample of their first half.
+template <class Tap, int kTaps>
+constexpr auto interpolatorPhases(Signal oneSide) {
+    std::array<std::array<Tap, kTaps>, 3> phases{};
+    for (int thirds = 0; thirds < 3; ++thirds) {
+        for (int tap = 0; tap < kTaps; ++tap) {
+            const int distance = 3 * (tap + 1 - kTaps / 2) - thirds;
+            phases[thirds][tap] = oneSide[distance < 0 ? -distance : distance];
+        }
+    }
+    return phases;
+}
+
 /// Clause 4.2.1: the post-filter searches its delay with these, for one to seven eighths of a sample.
 inline constexpr std::array<std::array<float, 4>, 7> kShortPostfilterInterpolators{{
     {-0.005772F, 0.087669F, 0.965882F, -0.048753F},

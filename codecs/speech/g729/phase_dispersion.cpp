@@ -33,13 +33,11 @@ int32_t chooseDispersion(G729PhaseDispersionState& state, Gains gains) {
 
 Subframe convolveCircularly(const Subframe& pulses, const Subframe& response) {
     Subframe sum{};
-    for (int position = 0; position < kSubframeSamples; ++position) {
-        if (pulses[position] == 0)
-            continue;
+    forEachPulse(pulses, [&](int position) {
         Subframe moved;
         std::rotate_copy(response.begin(), response.end() - position, response.end(), moved.begin());
         g729LinearCombination(sum, 1, moved, pulses[position], sum);
-    }
+    });
     return sum;
 }
 

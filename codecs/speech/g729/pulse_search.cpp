@@ -54,10 +54,10 @@ Subframe g729FilteredCodevector(const Subframe& codeVector, const Subframe& impu
         std::array<float, 2 * kSubframeSamples> afterSilence{};
         remember(std::span(afterSilence).last<kSubframeSamples>(), impulseResponse);
         Subframe filtered{};
-        for (int position = 0; position < kSubframeSamples; ++position)
-            if (codeVector[position] != 0)
-                g729LinearCombination(filtered, 1, Signal(afterSilence).subspan(kSubframeSamples - position),
-                                      codeVector[position], filtered);
+        forEachPulse(codeVector, [&](int position) {
+            const Signal response = Signal(afterSilence).subspan(kSubframeSamples - position);
+            g729LinearCombination(filtered, 1, response, codeVector[position], filtered);
+        });
         return filtered;
     });
 }

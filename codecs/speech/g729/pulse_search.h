@@ -52,9 +52,9 @@ struct Score {
         return halfEnergy * (correlation * correlation) > squaredCorrelation * otherHalfEnergy;
     }
 
-    /// The same for eight candidates, as a bit for each.
-    unsigned isBeatenBy(F32x8 correlations, F32x8 halfEnergies) const {
-        return laneMask(halfEnergy * (correlations * correlations) > squaredCorrelation * halfEnergies);
+    /// The same for eight candidates.
+    I32x8 isBeatenBy(F32x8 correlations, F32x8 halfEnergies) const {
+        return halfEnergy * (correlations * correlations) > squaredCorrelation * halfEnergies;
     }
 
     /// Becomes the candidate's score if that is strictly better, and says whether it did.
@@ -97,7 +97,7 @@ public:
             (_correlation + _tables->correlations.at(first)) + _tables->correlations[secondTrack];
         const F32x8 energies = (_halfEnergy + _addedEnergy.at(first)) + _addedEnergy[secondTrack] +
                                _tables->crossTerms[first][secondTrack];
-        unsigned promising = score.isBeatenBy(correlations, energies);
+        unsigned promising = laneMask(score.isBeatenBy(correlations, energies));
         if (promising == 0)
             return false;
         for (; promising != 0; promising &= promising - 1)

@@ -5,6 +5,7 @@
 #include "dsp/vector_float.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vek::g729 {
@@ -46,6 +47,16 @@ int32_t indexOfSmallest(const std::array<float, kSize>& values) {
     float smallest = 0;
     vecMinF32(values.data(), kSize, &smallest);
     return static_cast<int32_t>(std::find(values.begin(), values.end() - 1, smallest) - values.begin());
+}
+
+/// Calls `visit(position)` for each sample of a sparse vector that is not zero, in rising order.
+template <class Visit>
+void forEachPulse(const Subframe& vector, const Visit& visit) {
+    uint64_t positions = 0;
+    for (int n = 0; n < kSubframeSamples; n += 8)
+        positions |= uint64_t{laneMask(loadVector<F32x8>(&vector[n]) != 0)} << n;
+    for (; positions != 0; positions &= positions - 1)
+        visit(std::countr_zero(positions));
 }
 
 /// Subframe `index` of the frame that starts at `frame`.
