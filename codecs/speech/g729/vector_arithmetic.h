@@ -86,8 +86,10 @@ inline void remember(std::span<float> memory, Signal signal) {
 
 /// z = a x + b y, over the length of `z`, which may be `x` or `y`.
 inline void g729LinearCombination(Signal x, float a, Signal y, float b, std::span<float> z) {
-#pragma GCC ivdep
-    for (size_t i = 0; i < z.size(); ++i)
+    const size_t whole = z.size() / 8 * 8;
+    for (size_t i = 0; i < whole; i += 8)
+        storeVector(&z[i], a * loadVector<F32x8>(&x[i]) + b * loadVector<F32x8>(&y[i]));
+    for (size_t i = whole; i < z.size(); ++i)
         z[i] = a * x[i] + b * y[i];
 }
 

@@ -32,6 +32,10 @@ TEST_P(G729EveryMode, CodesSpeechAsWellAsTheStandardsEncoder) {
     EXPECT_NEAR(quality, GetParam().segmentalSnr, 0.2);
     // Rounding tips a close decision now and then, and the two streams differ until their excitations meet again.
     EXPECT_GT(shareOfEqualFrames(stream, standard), GetParam().mode == G729_MODE_11K8 ? 0.2 : 0.7);
+    const auto backwardFrames = [](const Stream& frames) {
+        return std::count_if(frames.begin(), frames.end(), isBackward);
+    };
+    EXPECT_NEAR(backwardFrames(stream), backwardFrames(standard), 0.2 * backwardFrames(standard));
 }
 
 INSTANTIATE_TEST_SUITE_P(, G729EveryMode,

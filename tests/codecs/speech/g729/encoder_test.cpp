@@ -10,10 +10,6 @@ using namespace g729;
 
 constexpr std::array kModes{G729_MODE_8K, G729_MODE_8K_FAST, G729_MODE_6K4, G729_MODE_11K8};
 
-bool isBackward(const CodedFrame& frame) {
-    return frame.type == G729_FRAME_11K8 && frame.bytes[0] >> 6 == 0b11;
-}
-
 /// Draws each frame's mode from `modes`. In every other chord it does so only now and then, and rests at 11.8 kbit/s,
 /// so that backward LPC can start. Calls `compare` with both states after each frame.
 template <class Compare>

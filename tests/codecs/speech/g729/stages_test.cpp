@@ -60,6 +60,7 @@ TEST(G729Stages, RefuseArgumentsOutsideTheirRanges) {
     LsfPredictorMemory memory{};
     EXPECT_EQ(g729LspCodebookVector({0, 0, 32, 0}, memory[0]), DSP_STATUS_OUT_OF_RANGE);
     EXPECT_EQ(g729UpdateLspPredictorMemory(2, memory, kStartLsf), DSP_STATUS_BAD_LAG);
+    EXPECT_EQ(g729BackwardLpcMemorySize(nullptr), DSP_STATUS_NULL_POINTER);
 }
 
 TEST(G729RootSearch, FindsRootsThatItsCoarseStepMissesAndOtherwiseKeepsThePreviousOnes) {
@@ -140,6 +141,29 @@ TEST(G729ComfortNoise, PutsAPulseOnEachOfTheTracksOfASpeechFrame) {
         if (std::abs(excitation[kExcitationPast + n]) > 180)
             pulses.push_back(n);
     EXPECT_THAT(pulses, ElementsAre(0, 4, 11, 27));
+}
+
+TEST(G729LpcMode, EvidenceFollowsRunsAndPredictionGains) {
+    constexpr auto kForward = LpcMode::Forward;
+    constexpr auto kBackward = LpcMode::Backward;
+    const struct {
+        LpcMode previous, mode;
+        int16_t run;
+        float advantage;
+        int16_t before, after;
+    } cases[] = {
+        {kForward, kForward, 0, 3.5F, 10000, 12400}, // Gains count only below the level that allows backward LPC.
+        {kForward, kForward, 0, 3.5F, 13000, 13000},    {kForward, kForward, 0, -5, 6000, 0},
+        {kBackward, kBackward, 19, 0, 20000, 22500},    // A run becomes long,
+        {kBackward, kBackward, 21, 0, 31800, 32000},    // goes on,
+        {kBackward, kForward, 21, -1.5F, 20000, 19600}, // and ends for free.
+        {kBackward, kForward, 4, 0, 20000, 16000},      // A short one costs.
+    };
+    for (const auto& step : cases) {
+        LpcModeStatistics statistics{step.before, step.run, {}, false};
+        g729UpdateLpcModeStatistics(step.mode, step.previous, step.advantage, statistics);
+        EXPECT_EQ(statistics.globalStationarity, step.after);
+    }
 }
 
 TEST(G729PitchHistory, TakesAMultipleOfTheRecentLagsAsOneOfThem) {

@@ -26,6 +26,10 @@ Pcm standardOutput(const std::string& name);
 /// Frames of one type with random fields. At 11.8 kbit/s they take the LPC mode given.
 Stream randomStream(G729FrameType type, size_t frames, unsigned seed = 1, g729::LpcMode mode = g729::LpcMode::Forward);
 
+inline bool isBackward(const CodedFrame& frame) {
+    return frame.type == G729_FRAME_11K8 && frame.bytes[0] >> 6 == 0b11;
+}
+
 size_t countOf(const Stream& stream, G729FrameType type);
 
 /// Steady music: ten tones over faint noise.
