@@ -9,7 +9,8 @@ namespace {
 
 using namespace vek;
 
-constexpr size_t kMaxFrames = 48;
+/// Enough of the shortest frames to fill the reservoir, and few enough of the longest to keep a run quick.
+constexpr size_t kMaxSamples = 16384;
 
 /// Nearly always one of the values that make sense.
 int32_t pick(FuzzedDataProvider& input, std::initializer_list<int32_t> usual) {
@@ -31,8 +32,8 @@ MpaEncoderParameters anyParameters(FuzzedDataProvider& input) {
 test::Pcm anySignal(FuzzedDataProvider& input, size_t frameSamples) {
     test::Pcm pcm;
     uint32_t random = 1;
-    while (input.remaining_bytes() > 0 && pcm.size() < kMaxFrames * frameSamples) {
-        const size_t length = frameSamples * input.ConsumeIntegral<uint8_t>() / 16 + 1;
+    while (input.remaining_bytes() > 0 && pcm.size() < kMaxSamples) {
+        const size_t length = frameSamples * input.ConsumeIntegral<uint8_t>() / 32 + 1;
         const int quieter = input.ConsumeIntegralInRange(0, 16), noiseBits = input.ConsumeIntegralInRange(0, 16);
         const size_t hold = input.ConsumeIntegralInRange(1, 64);
         test::Pcm pattern(input.ConsumeIntegralInRange(1, 12));
@@ -46,7 +47,7 @@ test::Pcm anySignal(FuzzedDataProvider& input, size_t frameSamples) {
             pcm.push_back(static_cast<int16_t>(sample / (1 << quieter)));
         }
     }
-    pcm.resize(std::min(pcm.size() / frameSamples + 2, kMaxFrames) * frameSamples);
+    pcm.resize(std::max<size_t>(std::min(pcm.size(), kMaxSamples) / frameSamples + 1, 2) * frameSamples);
     return pcm;
 }
 

@@ -65,16 +65,15 @@ F32x8 noiseOfLanes(const LineMagnitudes& lines, int first, float scale, float st
 }
 
 /// The noise of a band at `step` and at each of the next coarser steps. In one pass their long calculations overlap.
-template <size_t Steps>
-std::array<float, Steps> mpaL3Quantize(const LineMagnitudes& lines, LineRun run, int step) {
+std::array<float, kCandidateSteps> mpaL3Quantize(const LineMagnitudes& lines, LineRun run, int step) {
     const float *scales = &kScales[step - kFinestStep], *sizes = &kStepSizes[step - kFinestStep];
-    std::array<F32x8, Steps> sums{};
+    std::array<F32x8, kCandidateSteps> sums{};
     for (int first = run.begin; first < run.end; first += kLanes)
 #pragma GCC unroll 8
-        for (size_t i = 0; i < Steps; ++i)
+        for (int i = 0; i < kCandidateSteps; ++i)
             sums[i] += firstLanes(noiseOfLanes(lines, first, scales[i], sizes[i]), run.end - first);
-    std::array<float, Steps> noise;
-    for (size_t i = 0; i < Steps; ++i)
+    std::array<float, kCandidateSteps> noise;
+    for (int i = 0; i < kCandidateSteps; ++i)
         noise[i] = foldLanes(sums[i], std::plus());
     return noise;
 }
@@ -96,12 +95,12 @@ int estimateStep(float threshold, float sumOfRoots, StepLimits limits) {
 
 /// A slightly coarser step may by luck give less noise.
 int quietestStepFrom(int step, const LineMagnitudes& lines, LineRun run, StepLimits limits) {
-    const auto noise = mpaL3Quantize<kCandidateSteps>(lines, run, step);
+    const auto noise = mpaL3Quantize(lines, run, step);
     int best = 0;
     float least = noise[0];
     for (int i = 1; i < kCandidateSteps; ++i) {
         const float candidate = step + i <= limits.upper ? noise[i] : least;
-        best += (i - best) * (candidate < least);
+        best += (i - best) * (candidate < least); // No branch could predict it.
         least = std::min(least, candidate);
     }
     return step + best;
