@@ -1,0 +1,77 @@
+#include "tests/codecs/speech/g7231/streams.h"
+
+namespace vek::test {
+namespace {
+
+struct Encoding : Encoder {
+    static CodecStatus init(G7231EncoderState* state) { return g7231EncoderInit(state); }
+    static CodecStatus code(G7231EncoderState* state, int16_t* pcm, uint8_t* frame) {
+        return g7231EncodeFrame(state, pcm, frame);
+    }
+};
+
+struct Decoding : Decoder {
+    static CodecStatus init(G7231DecoderState* state) { return g7231DecoderInit(state); }
+    static CodecStatus code(G7231DecoderState* state, int16_t* pcm, uint8_t* frame) {
+        return g7231DecodeFrame(pcm, 0, state, frame);
+    }
+};
+
+template <class Direction>
+class G7231State : public testing::Test, public Direction {
+protected:
+    CodecStatus codeFrame() { return Direction::code(&this->state, pcm.data(), frame.data()); }
+
+    /// Everything that a frame function can write.
+    auto snapshot() const {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&this->state);
+        return std::tuple(Bytes(bytes, bytes + sizeof this->state), this->block, pcm, frame);
+    }
+
+    Pcm pcm = noise(g7231::kFrameSamples, 3000);
+    Bytes frame = Bytes(kG7231MaxFrameBytes, 0x10);
+};
+
+using Directions = testing::Types<Encoding, Decoding>;
+TYPED_TEST_SUITE(G7231State, Directions, );
+
+TYPED_TEST(G7231State, IsCheckedForPointersThenSizeThenTagAndLeftUntouched) {
+    const auto expectRefusal = [this](CodecStatus status) {
+        const auto before = this->snapshot();
+        EXPECT_EQ(this->codeFrame(), status);
+        EXPECT_TRUE(this->snapshot() == before);
+    };
+    this->state.header.tag = CodecStateTag::G729Encoder;
+    expectRefusal(CODEC_STATUS_BAD_ARGUMENT);
+    for (const uint32_t size : {0U, 0x80000000U}) {
+        this->state.header.size = size;
+        expectRefusal(CODEC_STATUS_NOT_INITIALIZED);
+    }
+    EXPECT_EQ(TypeParam::code(nullptr, this->pcm.data(), this->frame.data()), CODEC_STATUS_NULL_POINTER);
+    EXPECT_EQ(TypeParam::code(&this->state, nullptr, this->frame.data()), CODEC_STATUS_NULL_POINTER);
+    EXPECT_EQ(TypeParam::code(&this->state, this->pcm.data(), nullptr), CODEC_STATUS_NULL_POINTER);
+    EXPECT_EQ(TypeParam::init(nullptr), CODEC_STATUS_NULL_POINTER);
+}
+
+TYPED_TEST(G7231State, InitRestartsTheStreamAndKeepsTheWorkBlock) {
+    ASSERT_EQ(this->codeFrame(), CODEC_STATUS_OK);
+    const auto first = std::pair(this->pcm, this->frame);
+    this->codeFrame();
+    ASSERT_NE(std::pair(this->pcm, this->frame), first);
+
+    CodecScratch& scratch = this->state.scratch;
+    scratch.top = scratch.end = nullptr;
+    TypeParam::init(&this->state);
+    this->codeFrame();
+    EXPECT_EQ(std::pair(this->pcm, this->frame), first);
+    EXPECT_EQ(scratch.top, &this->block[1]);
+    EXPECT_EQ(scratch.end, scratch.base + kG7231WorkBlockBytes);
+
+    scratch.base = nullptr;
+    TypeParam::init(&this->state);
+    EXPECT_EQ(scratch.end, nullptr);
+    EXPECT_EQ(this->codeFrame(), CODEC_STATUS_NOT_INITIALIZED);
+}
+
+} // namespace
+} // namespace vek::test
