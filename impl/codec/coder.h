@@ -87,6 +87,7 @@ private:
 // One factory for each codec's file.
 boost::shared_ptr<IVocoder> makeG711(VocoderType type, bool encoder);
 boost::shared_ptr<IVocoder> makeG7221(VocoderType type, bool encoder);
+boost::shared_ptr<IVocoder> makeG7231(bool encoder);
 boost::shared_ptr<IVocoder> makeG729(bool encoder);
 
 } // namespace vek::codec::impl

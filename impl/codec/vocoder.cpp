@@ -46,6 +46,8 @@ boost::shared_ptr<IVocoder> IVocoder::New(VocoderType type, bool encoder) {
     case VOCODER_TYPE_G711_ULAW:
     case VOCODER_TYPE_G711_ALAW:
         return impl::makeG711(type, encoder);
+    case VOCODER_TYPE_G7231:
+        return impl::makeG7231(encoder);
     case VOCODER_TYPE_G729:
         return impl::makeG729(encoder);
     case VOCODER_TYPE_G7221_16K:

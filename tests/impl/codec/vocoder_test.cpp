@@ -115,14 +115,25 @@ TEST_P(EveryVocoder, DecodesItsSilentFrameToNearSilence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryVocoder,
-                         testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW, VOCODER_TYPE_G729,
-                                         VOCODER_TYPE_G7221_16K, VOCODER_TYPE_G7221_32K),
+                         testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW, VOCODER_TYPE_G7231,
+                                         VOCODER_TYPE_G729, VOCODER_TYPE_G7221_16K, VOCODER_TYPE_G7221_32K),
                          [](const auto& test) { return IVocoder::info(test.param).alias.str(); });
 
 TEST(Vocoder, G711FollowsTheLawOfItsType) {
     EXPECT_EQ(toPcm(process(*IVocoder::New(VOCODER_TYPE_G711_ULAW, false), Bytes{0xFF, 0}, 4).output),
               (Pcm{0, -32124}));
     EXPECT_EQ(toPcm(process(*IVocoder::New(VOCODER_TYPE_G711_ALAW, false), Bytes{0xD5, 0x55}, 4).output), (Pcm{8, -8}));
+}
+
+TEST(Vocoder, G7231TellsTheLengthOfAFrameFromItsFirstByte) {
+    const auto decoder = IVocoder::New(VOCODER_TYPE_G7231, false);
+    for (const auto& [firstByte, length] : {std::pair{0xFC, 24U}, {0xFD, 20U}, {0xFE, 4U}, {0xFF, 1U}}) {
+        Bytes frames(length + 3); // The start of a 24-byte frame follows.
+        frames[0] = firstByte;
+        const auto [consumed, heard] = process(*decoder, frames, 2000);
+        EXPECT_EQ(consumed, length);
+        EXPECT_EQ(heard.size(), 480U);
+    }
 }
 
 TEST(Vocoder, G7221TakesALengthOfZeroForTheFrameThatSilenceEncodesTo) {
