@@ -26,7 +26,7 @@ bool isSound(G729DecoderState& state) {
 }
 
 void decode(std::span<const uint8_t> records, int32_t codecType) {
-    constexpr int kMostFrames = 100;
+    constexpr int kMostFrames = 40;
     const OwnedState<G729DecoderState> state(g729StateBytes(g729DecoderStateSize, codecType), kG729WorkBlockBytes);
     g729DecoderInit(state.get(), codecType);
     for (int frames = 0; frames < kMostFrames && !records.empty();) {

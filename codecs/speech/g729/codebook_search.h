@@ -1,5 +1,4 @@
-// The searches of the four algebraic codebooks. Each returns the words from which `decodeFixedVector` builds its
-// choice.
+// The searches of the algebraic codebooks. Each returns the words from which `decodeFixedVector` builds its choice.
 #pragma once
 
 #include "codecs/speech/g729/pulse_search.h"

@@ -75,8 +75,7 @@ private:
                                   speech ? _state.previousLpcMode : LpcMode::Forward);
     }
 
-    /// An erasure spoils the synthesis from which the filter comes, so the one from before it is held and then faded
-    /// out.
+    /// An erasure spoils the synthesis behind this filter, so the one from before is held, and then faded out.
     LpFilter backwardFilter() {
         LpFilter filter = deriveBackwardFilter(_state.synthesisHistory, _state.backwardAnalysis);
         if (isBackward() && _state.backwardBlend >= kSmallestNormal)

@@ -75,8 +75,10 @@ private:
         const VadInput input{_state.speechBuffer, _work->lagWindowed,  _work->lsf,
                              reflection[1],       _state.frameCounter, _state.previousVadDecisions};
         const VoiceActivity activity = g729DetectVoiceActivity(_state.vad, input);
-        const bool music = !isFast() && g729DetectMusic(_state.music, {input, activity, reflection, _state.pitchHistory,
-                                                                       _state.previousLpcMode, _mode == G729_MODE_6K4});
+        const bool lowRate = _mode == G729_MODE_6K4;
+        const MusicInput cues{input, activity, reflection, _state.pitchHistory, _state.previousLpcMode, lowRate};
+        // Only 11.8 kbit/s heeds the music detector; the other rates keep its statistics current.
+        const bool music = !isFast() && g729DetectMusic(_state.music, cues);
         const bool active = activity.speech || (music && _mode == G729_MODE_11K8);
         g729UpdateCngAutocorrelation(_state.dtx, _work->autocorrelation, active);
         return active;
@@ -134,9 +136,9 @@ private:
         const LpFilter backward = deriveBackwardFilter(_state.synthesisHistory, _state.backwardAnalysis);
         const auto blended = g729BlendBackwardFilter(backward, _state.previousFilter, _state.interpolationGain);
         const FrameView speech(&_state.speechBuffer[kAnalysisPast], kFrameSamples);
-        _params.lpcMode = g729SelectLpcMode(speech, {backward, blended, _filters.synthesis},
-                                            squaredDistance(_state.previousLsp, _work->lsp), _state.previousLpcMode,
-                                            _state.lpcModeStatistics);
+        const float lspChange = squaredDistance(_state.previousLsp, _work->lsp);
+        _params.lpcMode = g729SelectLpcMode(speech, {backward, blended, _filters.synthesis}, lspChange,
+                                            _state.previousLpcMode, _state.lpcModeStatistics);
         if (_params.lpcMode == LpcMode::Backward)
             _filters.synthesis = blended;
     }

@@ -1,5 +1,4 @@
-// Whether an 11.8 kbit/s frame sends its filter, or takes the backward one and spends the bits on pulses: G.729 Annex
-// E.
+// Whether an 11.8 kbit/s frame sends its filter, or takes the backward one and has more pulses: G.729 Annex E.
 #pragma once
 
 #include "codecs/speech/g729/backward_lpc.h"

@@ -207,6 +207,7 @@ inline constexpr std::array<LsfPredictor, 2> kSpeechPredictors{{
     },
 }};
 
+/// The second predictor of SID frames lies between the two for speech.
 inline constexpr LsfPredictorMemory kBlendedPredictorWeights = [] {
     LsfPredictorMemory blend{};
     for (size_t age = 0; age < blend.size(); ++age)
