@@ -2,6 +2,7 @@
 // one dot product, but not for many side by side.
 #pragma once
 
+#include "dsp/byte_order.h"
 #include "dsp/simd.h"
 
 #include <immintrin.h>
@@ -14,9 +15,11 @@ struct NarrowPairs {
     using Sums = int32_t __attribute__((vector_size(16)));
     static constexpr int kSums = 4;
 
-    /// Lane i gains a[2i] * b[2i] + a[2i + 1] * b[2i + 1], modulo 2^32, where `a` and `b` are read as 16-bit words.
-    static void multiplyAdd(Sums& sums, const Sums& a, const Sums& b) {
-        sums = Sums(_mm_add_epi32(__m128i(sums), _mm_madd_epi16(__m128i(a), __m128i(b))));
+    /// Lane i gains words[2i] * pair[0] + words[2i + 1] * pair[1], modulo 2^32.
+    static void multiplyAdd(Sums& sums, const int16_t* words, const int16_t* pair) {
+        const __m128i pairs = _mm_set1_epi32(loadLittleEndian<int32_t>(pair));
+        const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+        sums = Sums(_mm_add_epi32(__m128i(sums), _mm_madd_epi16(loaded, pairs)));
     }
 
     static void storeInterleaved(int32_t* to, const Sums& even, const Sums& odd) {
@@ -29,8 +32,10 @@ struct WidePairs {
     using Sums = I32x8;
     static constexpr int kSums = 8;
 
-    [[gnu::target("avx2")]] static void multiplyAdd(Sums& sums, const Sums& a, const Sums& b) {
-        sums = Sums(_mm256_add_epi32(__m256i(sums), _mm256_madd_epi16(__m256i(a), __m256i(b))));
+    [[gnu::target("avx2")]] static void multiplyAdd(Sums& sums, const int16_t* words, const int16_t* pair) {
+        const __m256i pairs = _mm256_set1_epi32(loadLittleEndian<int32_t>(pair));
+        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words));
+        sums = Sums(_mm256_add_epi32(__m256i(sums), _mm256_madd_epi16(loaded, pairs)));
     }
 
     static void storeInterleaved(int32_t* to, const Sums& even, const Sums& odd) {

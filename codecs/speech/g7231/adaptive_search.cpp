@@ -5,7 +5,6 @@
 #include "codecs/speech/g7231/scaling.h"
 #include "codecs/speech/g7231/taming.h"
 #include "dsp/alignment.h"
-#include "dsp/byte_order.h"
 #include "dsp/pair_products.h"
 
 namespace vek::g7231 {
@@ -71,14 +70,17 @@ void g7231GainTableScores(const GainColumns& columns, const int16_t* terms, int3
     using Sums = typename Pairs::Sums;
     for (int entry = 0; entry < count; entry += Pairs::kSums) {
         // Neither half of an entry is large enough to overflow, but their sum is.
-        Sums halves[2]{};
-        for (int pair = 0; pair < kTerms / 2; ++pair)
-            Pairs::multiplyAdd(halves[pair / (kTerms / 4)], loadVector<Sums>(&columns[pair][2 * entry]),
-                               Sums{} + loadLittleEndian<int32_t>(terms + 2 * pair));
-        const Sums lowest = INT32_MIN - (halves[0] < 0 ? halves[0] : 0);
-        const Sums highest = INT32_MAX - (halves[0] > 0 ? halves[0] : 0);
-        const Sums raised = halves[1] < lowest ? lowest : halves[1];
-        storeVector(scores + entry, halves[0] + (raised > highest ? highest : raised));
+        constexpr int kHalf = kTerms / 2;
+        Sums first{};
+        Sums second{};
+        for (int term = 0; term < kHalf; term += 2) {
+            Pairs::multiplyAdd(first, &columns[term / 2][2 * entry], terms + term);
+            Pairs::multiplyAdd(second, &columns[(kHalf + term) / 2][2 * entry], terms + kHalf + term);
+        }
+        const Sums lowest = INT32_MIN - (first < 0 ? first : 0);
+        const Sums highest = INT32_MAX - (first > 0 ? first : 0);
+        const Sums raised = second < lowest ? lowest : second;
+        storeVector(scores + entry, first + (raised > highest ? highest : raised));
     }
 }
 

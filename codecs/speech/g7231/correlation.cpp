@@ -1,6 +1,5 @@
 #include "codecs/speech/g7231/correlation.h"
 
-#include "dsp/byte_order.h"
 #include "dsp/pair_products.h"
 
 namespace vek::g7231 {
@@ -17,11 +16,10 @@ void slideBlocks(const int16_t* weights, int taps, const int16_t* signal, int32_
     Sums even[kBlocks]{};
     Sums odd[kBlocks]{};
     for (int k = 0; k < taps; k += 2) {
-        const Sums pair = Sums{} + loadLittleEndian<int32_t>(weights + k);
         for (int block = 0; block < kBlocks; ++block) {
             const int16_t* samples = signal + startOf(block) + k;
-            Pairs::multiplyAdd(even[block], pair, loadVector<Sums>(samples));
-            Pairs::multiplyAdd(odd[block], pair, loadVector<Sums>(samples + 1));
+            Pairs::multiplyAdd(even[block], samples, weights + k);
+            Pairs::multiplyAdd(odd[block], samples + 1, weights + k);
         }
     }
     for (int block = 0; block < kBlocks; ++block)

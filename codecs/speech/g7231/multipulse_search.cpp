@@ -36,7 +36,7 @@ struct Correlations {
 struct Trial {
     Pulses pulses;
     PerStep unmatched; ///< The correlation with the target that the pulses so far leave.
-    PerStep taken;     ///< -1 where no further pulse may go.
+    PerStep appeal;    ///< Its magnitude, or -1 where no further pulse may go.
 };
 
 /// Fills in the overlaps, and returns the shift that normalised them.
@@ -81,24 +81,18 @@ struct FirstPulse {
 };
 
 FirstPulse g7231GridMaxAndAmplitude(const PerStep& withTarget, int32_t pulseEnergy) {
-    FirstPulse first{};
-    int32_t largest = 0;
+    PerStep reversed;
     for (int step = 0; step < kGridSteps; ++step)
-        if (magnitudeOf(withTarget[step]) >= largest) {
-            largest = magnitudeOf(withTarget[step]);
-            first.step = step;
-        }
+        reversed[kGridSteps - 1 - step] = magnitudeOf(withTarget[step]);
+    reversed[kGridSteps] = reversed[kGridSteps + 1] = 0;
+    const Peak peak = firstLargest(reversed.data(), kPaddedSteps); // Of equal steps the last wins.
 
-    // The trials reach two gains below this one and one above.
-    int32_t closest = INT32_MAX;
-    for (int index = kFixedGainCount - 2; index >= 2; --index) {
-        const int32_t distance = std::abs(2 * kFixedGains[index] * pulseEnergy - largest);
-        if (distance < closest) {
-            closest = distance;
-            first.gainIndex = index;
-        }
-    }
-    return first;
+    // The closest gain that leaves room for the trials: two gains below it, and one above.
+    constexpr int kLowest = 2;
+    int gainIndex = kLowest;
+    for (int index = kLowest; index + 2 < kFixedGainCount; ++index)
+        gainIndex += (kFixedGains[index] + kFixedGains[index + 1]) * pulseEnergy <= peak.value;
+    return {kGridSteps - 1 - peak.index, gainIndex};
 }
 
 void placePulse(Trial& trial, int pulse, int step) {
@@ -107,18 +101,16 @@ void placePulse(Trial& trial, int pulse, int step) {
     trial.pulses.amplitudes[pulse] = trial.unmatched[step] < 0 ? -gain : gain;
 }
 
-/// Accounts for the pulse before `pulse`, and puts this one where the most is left.
-void placeNextPulse(Trial& trial, int pulse, const Correlations& correlations) {
-    const int last = trial.pulses.steps[pulse - 1];
-    const int32_t change = -2 * trial.pulses.amplitudes[pulse - 1];
-    const int32_t* overlaps = correlations.overlapsWith(last);
-    PerStep magnitudes;
+/// Takes the effect of a pulse out of what the next one has to match.
+void subtractPulse(Trial& trial, int pulse, const Correlations& correlations) {
+    const int pulseStep = trial.pulses.steps[pulse];
+    const int32_t change = -2 * trial.pulses.amplitudes[pulse];
+    const int32_t* overlaps = correlations.overlapsWith(pulseStep);
     for (int step = 0; step < kPaddedSteps; ++step) {
         trial.unmatched[step] = addWrap32(trial.unmatched[step], change * overlaps[step]);
-        trial.taken[step] |= step == last ? -1 : 0;
-        magnitudes[step] = magnitudeOf(trial.unmatched[step]) | trial.taken[step];
+        const bool taken = (step == pulseStep) | (trial.appeal[step] < 0);
+        trial.appeal[step] = magnitudeOf(trial.unmatched[step]) | -int32_t{taken};
     }
-    placePulse(trial, pulse, firstLargest(magnitudes.data(), kPaddedSteps).index);
 }
 
 /// `h` has a subframe of zeros before it.
@@ -146,13 +138,16 @@ Pulses g7231MultipulseCore(const PaddedSubframe& target, const Subframe& h, int 
             trial.pulses.gainIndex = first.gainIndex - 2 + i;
             trial.unmatched = correlations.withTarget[grid];
             for (int step = 0; step < kPaddedSteps; ++step)
-                trial.taken[step] = step < kGridSteps ? 0 : -1;
+                trial.appeal[step] = step < kGridSteps ? 0 : -1;
             placePulse(trial, 0, first.step);
         }
     }
-    for (int pulse = 1; pulse < count; ++pulse)
+    for (int pulse = 1; pulse < count; ++pulse) {
         for (Trial& trial : trials)
-            placeNextPulse(trial, pulse, correlations);
+            subtractPulse(trial, pulse - 1, correlations);
+        for (Trial& trial : trials)
+            placePulse(trial, pulse, firstLargest(trial.appeal.data(), kPaddedSteps).index);
+    }
 
     std::array<int32_t, 2 * kPaddedSamples> delayable{};
     std::ranges::copy(h, &delayable[kPaddedSamples]);
