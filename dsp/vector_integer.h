@@ -188,8 +188,13 @@ inline DspStatus vecMaxI32(const int32_t* src, int32_t len, int32_t* max) {
 /// `index`, which may be null, receives the place of the first of the largest elements.
 inline DspStatus vecMaxWithIndexI32(const int32_t* src, int32_t len, int32_t* max, int32_t* index) {
     const DspStatus status = vecMaxI32(src, len, max);
-    if (status == DSP_STATUS_OK && index)
-        *index = static_cast<int32_t>(std::find(src, src + len, *max) - src);
+    if (status == DSP_STATUS_OK && index) {
+        // Without an early exit the search vectorises, and has no branch to mispredict.
+        uint32_t first = UINT32_MAX;
+        for (int32_t i = 0; i < len; ++i)
+            first = std::min<uint32_t>(first, i | -int32_t{src[i] != *max});
+        *index = static_cast<int32_t>(first);
+    }
     return status;
 }
 

@@ -24,12 +24,9 @@ struct Peak {
     int32_t value;
 };
 
-/// Two passes without a branch, both of which vectorise.
 inline Peak firstLargest(const int32_t* values, int count) {
-    Peak peak{count, INT32_MIN};
-    vecMaxI32(values, count, &peak.value);
-    for (int i = 0; i < count; ++i)
-        peak.index = std::min(peak.index, i + (values[i] == peak.value ? 0 : count));
+    Peak peak{};
+    vecMaxWithIndexI32(values, count, &peak.value, &peak.index);
     return peak;
 }
 

@@ -86,7 +86,7 @@ DspStatus g7231SynthesisFilter(const int16_t* filter, int16_t* samples, int coun
         std::copy_n(memory, kLpcOrder, past.begin());
     Lpc poles;
     for (int k = 0; k < kLpcOrder; ++k)
-        poles[k] = wrap16(-filter[1 + k]);
+        poles[k] = subSat16(0, filter[1 + k]);
 
     bool clipped = false;
     for (int done = 0; done < count; done += kSubframeSamples) {

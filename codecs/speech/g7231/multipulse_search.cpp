@@ -81,10 +81,9 @@ struct FirstPulse {
 };
 
 FirstPulse g7231GridMaxAndAmplitude(const PerStep& withTarget, int32_t pulseEnergy) {
-    PerStep reversed;
+    PerStep reversed{};
     for (int step = 0; step < kGridSteps; ++step)
         reversed[kGridSteps - 1 - step] = magnitudeOf(withTarget[step]);
-    reversed[kGridSteps] = reversed[kGridSteps + 1] = 0;
     const Peak peak = firstLargest(reversed.data(), kPaddedSteps); // Of equal steps the last wins.
 
     // The closest gain that leaves room for the trials: two gains below it, and one above.

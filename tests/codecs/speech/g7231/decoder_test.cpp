@@ -81,7 +81,7 @@ TEST(G7231Decoder, AnErasureInAPauseContinuesTheNoise) {
 }
 
 TEST(G7231Decoder, APauseWithoutItsSidFrameTakesTheLevelOfTheLastSpeech) {
-    // These frames correlate at no lag, and the faintest is scaled up by more than eight bits to be measured.
+    // The last frames have no pitch at their lag, and must be measured all the same.
     for (const int16_t gainIndex : {5, 10, 14}) {
         Decoder decoder;
         decoder.decode({pack(speech(20))});
