@@ -114,9 +114,8 @@ TEST_P(EveryVocoder, DecodesItsSilentFrameToNearSilence) {
     EXPECT_LE(rms(toPcm(heard)), GetParam() == VOCODER_TYPE_G729 ? 16 : 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryVocoder,
-                         testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW, VOCODER_TYPE_G7231,
-                                         VOCODER_TYPE_G729, VOCODER_TYPE_G7221_16K, VOCODER_TYPE_G7221_32K),
+const auto kTypes = IVocoder::Enum();
+INSTANTIATE_TEST_SUITE_P(, EveryVocoder, testing::ValuesIn(kTypes.begin(), kTypes.end()),
                          [](const auto& test) { return IVocoder::info(test.param).alias.str(); });
 
 TEST(Vocoder, G711FollowsTheLawOfItsType) {

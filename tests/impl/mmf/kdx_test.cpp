@@ -154,9 +154,8 @@ TEST_P(EveryKdxCodec, StoresEveryWholeFrameAsARecordAndPlaysAgainAfterARewind) {
     EXPECT_EQ(readToEnd(*source->source()).size(), expected.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryKdxCodec,
-                         testing::Values(VOCODER_TYPE_G711_ULAW, VOCODER_TYPE_G711_ALAW, VOCODER_TYPE_G729,
-                                         VOCODER_TYPE_G7221_16K, VOCODER_TYPE_G7221_32K),
+const auto kTypes = IVocoder::Enum();
+INSTANTIATE_TEST_SUITE_P(, EveryKdxCodec, testing::ValuesIn(kTypes.begin(), kTypes.end()),
                          [](const auto& test) { return IVocoder::info(test.param).alias.str(); });
 
 } // namespace
