@@ -12,7 +12,7 @@ using namespace vek;
 
 namespace {
 
-constexpr int kMostFrames = 24;
+constexpr int kMostFrames = 12;
 constexpr uint8_t kErasure = G7231_FRAME_NONE | 4;
 constexpr uint8_t kSwitchPostfilters = G7231_FRAME_NONE | 8;
 

@@ -31,7 +31,7 @@ inline constexpr uint32_t kG7231VoiceDetection = 1; ///< Encoder, off at first: 
 inline constexpr uint32_t kG7231HighPass = 2;       ///< Encoder, on at first: removes DC from the input.
 inline constexpr uint32_t kG7231Postfilters = 1;    ///< Decoder, on at first.
 
-/// The bit of a state's `flags` that is set while the stream's speech is at 5.3 kbit/s.
+/// The bit of a decoder's `flags` that is set while the speech is at 5.3 kbit/s. The encoder clears its own.
 inline constexpr uint32_t kG7231LowRate = 1;
 
 struct G7231VadState {
@@ -56,7 +56,7 @@ struct G7231EncoderState {
     g7231::History prevExcitation;
     std::array<int16_t, g7231::kHalfFrameSamples> prevSpeech;
     g7231::PoleZeroMemory weightingMemory;
-    g7231::FilterMemory ringZeroMemory; ///< Of the weighting filter that follows the local synthesis.
+    g7231::FilterMemory ringZeroMemory; ///< The weighting filter's past inputs: `synthesisMemory` again.
     g7231::FilterMemory ringPoleMemory;
     g7231::FilterMemory synthesisMemory;
     std::array<int16_t, 2> prevOpenLoopLags;

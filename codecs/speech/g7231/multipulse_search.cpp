@@ -18,8 +18,8 @@ struct Pulses {
     int grid = 0;
     int gainIndex = 0;
     std::array<int, kMaxPulses> steps{};
-    std::array<int32_t, kMaxPulses> amplitudes{};
-    int32_t merit = INT32_MIN; ///< The squared error that they remove.
+    std::array<int32_t, kMaxPulses> amplitudes{}; ///< The last stays 0 in a subframe of five pulses.
+    int32_t merit = INT32_MIN;                    ///< The squared error that they remove.
 
     int positionOf(int pulse) const { return 2 * steps[pulse] + grid; }
 };

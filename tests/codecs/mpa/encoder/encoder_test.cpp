@@ -1,27 +1,9 @@
 #include "tests/codecs/mpa/encoder/test_encoder.h"
+#include "tests/support/allocations.h"
 #include "tests/support/files.h"
 #include "tests/support/narrow_vectors.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-size_t allocations = 0;
-} // namespace
-
-extern "C" {
-void* __real_malloc(size_t size);
-void* __real__Znwm(size_t size);
-
-void* __wrap_malloc(size_t size) {
-    ++allocations;
-    return __real_malloc(size);
-}
-
-void* __wrap__Znwm(size_t size) {
-    ++allocations;
-    return __real__Znwm(size);
-}
-}
 
 namespace vek::test {
 namespace {
@@ -127,12 +109,12 @@ TEST(MpaEncoder, AllocatesNothingForAFrame) {
     for (const MpaEncoderParameters& parameters : kExtremes) {
         TestEncoder encoder(parameters);
         const Pcm pcm = noise(1152 * 6);
-        const size_t beforeBuffer = allocations;
+        const size_t beforeBuffer = allocationCount();
         Bytes out(encoder.stream().outputRoom);
-        ASSERT_EQ(allocations, beforeBuffer + 1);
+        ASSERT_EQ(allocationCount(), beforeBuffer + 1);
         for (int32_t frame = 0, count = 0; frame < 4; ++frame)
             mpaEncodeFrame(out.data(), pcm.data(), &count, encoder.block());
-        const size_t after = allocations;
+        const size_t after = allocationCount();
         EXPECT_EQ(after, beforeBuffer + 1) << describe(parameters);
     }
 }

@@ -1,4 +1,5 @@
 #include "tests/codecs/speech/g7231/streams.h"
+#include "tests/support/allocations.h"
 
 namespace vek::test {
 namespace {
@@ -71,6 +72,26 @@ TYPED_TEST(G7231State, InitRestartsTheStreamAndKeepsTheWorkBlock) {
     TypeParam::init(&this->state);
     EXPECT_EQ(scratch.end, nullptr);
     EXPECT_EQ(this->codeFrame(), CODEC_STATUS_NOT_INITIALIZED);
+}
+
+TEST(G7231Frames, AllocateNothingInSpeechPausesOrErasures) {
+    const size_t atFirst = allocationCount();
+    const Pcm loud = noise(g7231::kFrameSamples, 3000);
+    const Pcm quiet = noise(g7231::kFrameSamples, 5);
+    Encoder encoder;
+    encoder.state.options |= kG7231VoiceDetection;
+    Decoder decoder;
+    const size_t whenReady = allocationCount();
+    ASSERT_GT(whenReady, atFirst);
+
+    std::array<uint8_t, kG7231MaxFrameBytes> frame;
+    g7231::Frame heard;
+    for (int count = 0; count < 30; ++count) {
+        g7231EncodeFrame(&encoder.state, (count < 5 ? loud : quiet).data(), frame.data());
+        g7231DecodeFrame(heard.data(), count % 4 == 2, &decoder.state, frame.data());
+    }
+    EXPECT_EQ(allocationCount(), whenReady);
+    EXPECT_EQ(frame[0], G7231_FRAME_NONE);
 }
 
 } // namespace

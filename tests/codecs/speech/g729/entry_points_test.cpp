@@ -1,25 +1,7 @@
 // Sizes, checks and the work block.
 #include "tests/codecs/speech/g729/streams.h"
+#include "tests/support/allocations.h"
 #include "tests/support/narrow_vectors.h"
-
-#include <cstdlib>
-
-namespace {
-size_t allocations = 0;
-}
-
-[[gnu::noinline]] void* operator new(size_t size) {
-    ++allocations;
-    return std::malloc(size);
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept {
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, size_t /*size*/) noexcept {
-    std::free(block);
-}
 
 namespace vek::test {
 namespace {
@@ -121,7 +103,7 @@ std::pair<Stream, Pcm> runCall(const Disturb& disturb) {
     Pcm output(input.size());
     Encoder encoder(true);
     Decoder decoder;
-    const size_t allocationsBefore = allocations;
+    const size_t allocationsBefore = allocationCount();
     for (size_t i = 0; i < stream.size(); ++i) {
         disturb(encoder->scratch);
         disturb(decoder->scratch);
@@ -132,7 +114,7 @@ std::pair<Stream, Pcm> runCall(const Disturb& disturb) {
                         &output[i * kFrameSamples]);
         EXPECT_TRUE(encoder->scratch.top == encoder->scratch.base && decoder->scratch.top == decoder->scratch.base);
     }
-    EXPECT_EQ(allocations, allocationsBefore);
+    EXPECT_EQ(allocationCount(), allocationsBefore);
     return {stream, output};
 }
 
