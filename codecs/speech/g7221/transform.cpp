@@ -71,22 +71,43 @@ void multiplyByCore(const int16_t* in, int16_t* __restrict out) {
         }
 }
 
-/// Joins the transformed sums and differences into blocks of `kLength`.
+/// A level's rotations, repeated for each block. At every other place the difference counts negatively.
+template <class Direction, int kLength, int kBlocks>
+constexpr auto kLevelFactors = [] {
+    struct {
+        std::array<int16_t, kLength / 2 * kBlocks> sumToFront, differenceToFront, sumToBack, differenceToBack;
+    } factors{};
+    for (int i = 0; i < kLength / 2 * kBlocks; ++i) {
+        const int j = i / kBlocks;
+        const Rotation rotation = Direction::kRotations[kLength / 2 - kCoreLength + j];
+        const int sign = j % 2 == 0 ? 1 : -1;
+        factors.sumToFront[i] = rotation.cosine;
+        factors.differenceToFront[i] = static_cast<int16_t>(-sign * rotation.minusSine);
+        factors.sumToBack[i] = rotation.minusSine;
+        factors.differenceToBack[i] = static_cast<int16_t>(sign * rotation.cosine);
+    }
+    return factors;
+}();
+
+/// Joins the transformed sums and differences into blocks of `kLength`, filling them from both ends.
 template <class Direction, int kLength, int kBlocks>
 void rotate(const int16_t* in, int16_t* __restrict out) {
-    const Rotation* rotations = &Direction::kRotations[kLength / 2 - kCoreLength];
-    for (int j = 0; j < kLength / 2; ++j) {
-        const auto [cosine, minusSine] = rotations[j];
-        const int16_t sign = j % 2 == 0 ? 1 : -1;
-        for (int b = 0; b < kBlocks; ++b) {
-            const int16_t sum = in[2 * j * kBlocks + b];
-            const int16_t difference = in[(2 * j + 1) * kBlocks + b];
-            out[j * kBlocks + b] =
-                roundSum<Direction::kRotationBits>(sum * cosine - difference * int16_t(sign * minusSine));
-            out[(kLength - 1 - j) * kBlocks + b] =
-                roundSum<Direction::kRotationBits>(sum * minusSine + difference * int16_t(sign * cosine));
-        }
+    constexpr int kPairs = kLength / 2 * kBlocks;
+    std::array<int16_t, kPairs> sums;
+    std::array<int16_t, kPairs> differences;
+    for (int i = 0; i < kPairs; i += kBlocks) {
+        std::memcpy(&sums[i], in + 2 * i, kBlocks * sizeof(int16_t));
+        std::memcpy(&differences[i], in + 2 * i + kBlocks, kBlocks * sizeof(int16_t));
     }
+    const auto& factors = kLevelFactors<Direction, kLength, kBlocks>;
+    constexpr int kBits = Direction::kRotationBits;
+    std::array<int16_t, kPairs> back;
+    for (int i = 0; i < kPairs; ++i) {
+        out[i] = roundSum<kBits>(sums[i] * factors.sumToFront[i] + differences[i] * factors.differenceToFront[i]);
+        back[i] = roundSum<kBits>(sums[i] * factors.sumToBack[i] + differences[i] * factors.differenceToBack[i]);
+    }
+    for (int i = 0; i < kPairs; i += kBlocks)
+        std::memcpy(out + 2 * kPairs - kBlocks - i, &back[i], kBlocks * sizeof(int16_t));
 }
 
 /// Transforms the blocks in `data` into `out`, and leaves rubbish in `data`.
