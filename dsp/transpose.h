@@ -12,8 +12,6 @@ inline constexpr int kLanes = sizeof(F32x8) / sizeof(float);
 
 namespace detail {
 
-using F32x4 = float __attribute__((vector_size(16)));
-
 /// Transposes the lower halves of four vectors, and their upper halves.
 inline std::array<F32x8, 4> transposeHalves(F32x8 a, F32x8 b, F32x8 c, F32x8 d) {
     const auto low = [](F32x8 x, F32x8 y) { return __builtin_shufflevector(x, y, 0, 8, 1, 9, 4, 12, 5, 13); };
@@ -29,8 +27,8 @@ inline void loadTransposed(const float* rows, ptrdiff_t stride, F32x8* columns) 
     for (int first = 0; first < kLanes; first += 4) {
         const auto halves = [&](int row) {
             const float* from = rows + row * stride + first;
-            return __builtin_shufflevector(loadVector<detail::F32x4>(from),
-                                           loadVector<detail::F32x4>(from + 4 * stride), 0, 1, 2, 3, 4, 5, 6, 7);
+            return __builtin_shufflevector(loadVector<F32x4>(from), loadVector<F32x4>(from + 4 * stride), 0, 1, 2, 3, 4,
+                                           5, 6, 7);
         };
         const auto four = detail::transposeHalves(halves(0), halves(1), halves(2), halves(3));
         for (int i = 0; i < 4; ++i)

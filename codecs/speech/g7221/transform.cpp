@@ -21,8 +21,9 @@ constexpr int kCoreLength = 10;
 /// Row k and column n hold cos(pi (2k + 1)(2n + 1) / 40) times the gain, in Q15.
 constexpr auto coreMatrix(double gain) {
     return constant::tabulate<int16_t, kCoreLength * kCoreLength>([gain](int i) {
-        const double turns = (2 * (i / kCoreLength) + 1) * (2 * (i % kCoreLength) + 1) / (4.0 * kCoreLength);
-        const double value = 32768 * gain * constant::cosPi(turns);
+        const int k = i / kCoreLength;
+        const int n = i % kCoreLength;
+        const double value = 32768 * gain * constant::cosPi((2 * k + 1) * (2 * n + 1) / (4.0 * kCoreLength));
         return value < 0 ? value - 0.5 : value + 0.5;
     });
 }
