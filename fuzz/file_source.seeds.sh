@@ -1,4 +1,4 @@
-# A few blocks in every WAV coding and of every KDX codec, the latter also as two streams.
+# A few blocks in every WAV coding and of every KDX codec, the latter also as two streams. Then MPEG audio.
 
 # tone RATE CHANNELS SECONDS: makes $tone.
 tone=$folder/tone.wav
@@ -32,3 +32,5 @@ g7231 8000 0.12
 g7221 16000 0.08
 g7221c 32000 0.08
 END
+
+source fuzz/mpeg_streams.sh

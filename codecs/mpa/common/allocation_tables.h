@@ -17,6 +17,9 @@ struct QuantisationClass {
 
     /// Whether three samples share one code word, in base `steps` with the first sample lowest.
     constexpr bool grouped() const { return tripletBits < 3 * sampleBits; }
+
+    /// The code of the value 0.
+    constexpr int middle() const { return steps / 2; }
 };
 
 inline constexpr auto kQuantisationClasses = [] {

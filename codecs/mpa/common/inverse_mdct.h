@@ -1,23 +1,37 @@
-// The inverse MDCT, without a window.
+// The inverse MDCT, without a window. Its kernel is K(n, k) = cos(pi (2n + 1 + N/2) (2k + 1) / 2N).
 #pragma once
 
 #include "codecs/mpa/common/cosine_transforms.h"
+#include "codecs/mpa/common/mdct_tables.h"
 
-namespace vek::mpa {
+namespace vek {
 
-/// y[n] = sum of x[k] cos(pi (2n + 1 + Lines) (2k + 1) / (4 Lines)), for 6 and 18 lines. `Value` is float, or a vector
-/// of floats.
+/// dst[n] = 2/N * sum of src[k] K(n, k), from N/2 coefficients to N samples. A null `workBuffer` makes it allocate.
+DspStatus mpaImdct(const float* src, float* dst, const DspMdctTables* tables, uint8_t* workBuffer);
+
+namespace mpa {
+
+/// Puts value k of the coefficients' DCT-IV into its two places among the N samples `y`.
+template <class Value>
+inline void unfoldForImdct(Value* y, size_t length, size_t k, const Value& value) {
+    const size_t quarter = length / 4;
+    y[3 * quarter - 1 - k] = -value;
+    if (k < quarter)
+        y[3 * quarter + k] = -value;
+    else
+        y[k - quarter] = value;
+}
+
+/// The plain sums of x[k] K(n, k) for the 6 and 18 lines of Layer III. `Value` is float, or a vector of floats.
 template <class Value, size_t Lines>
 inline std::array<Value, 2 * Lines> inverseMdct(const std::array<Value, Lines>& x) {
-    constexpr size_t kQuarter = Lines / 2;
     const auto folded = dctIV(x);
     std::array<Value, 2 * Lines> y;
-    for (size_t n = 0; n < kQuarter; ++n) {
-        y[n] = folded[kQuarter + n];
-        y[2 * kQuarter - 1 - n] = -folded[kQuarter + n];
-        y[3 * kQuarter - 1 - n] = y[3 * kQuarter + n] = -folded[n];
-    }
+#pragma GCC unroll 18
+    for (size_t k = 0; k < Lines; ++k)
+        unfoldForImdct(y.data(), y.size(), k, folded[k]);
     return y;
 }
 
-} // namespace vek::mpa
+} // namespace mpa
+} // namespace vek

@@ -17,7 +17,7 @@ constexpr auto kGroups = [] {
         const int words = quantiser.grouped() ? 1 << quantiser.tripletBits : 0;
         for (int word = 0; word < words; ++word)
             for (int slot = 0, rest = word; slot < kTripletSlots; ++slot, rest /= quantiser.steps)
-                groups[words + word][slot] = static_cast<int8_t>(rest % quantiser.steps - quantiser.steps / 2);
+                groups[words + word][slot] = static_cast<int8_t>(rest % quantiser.steps - quantiser.middle());
     }
     return groups;
 }();
@@ -37,7 +37,7 @@ void readTriplets(BitReader reader, int stride, int granules, QuantisationClass 
     for (; samples != end; samples += kGranuleStride, reader.skip(stride)) {
         uint64_t bits = reader.window();
         for (int slot = 0; slot < kTripletSlots; ++slot, bits <<= quantiser.sampleBits)
-            samples[slot * kSubbands] = static_cast<int32_t>(bits >> (64 - quantiser.sampleBits)) - quantiser.steps / 2;
+            samples[slot * kSubbands] = static_cast<int32_t>(bits >> (64 - quantiser.sampleBits)) - quantiser.middle();
     }
 }
 

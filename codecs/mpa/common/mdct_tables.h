@@ -2,7 +2,7 @@
 #pragma once
 
 #include "dsp/alignment.h"
-#include "dsp/fft/fft_tables.h"
+#include "dsp/fft/fft.h"
 #include "dsp/memory.h"
 
 namespace vek {
@@ -60,6 +60,27 @@ DspStatus runMdct(DspRecordKind kind, const float* src, const float* dst, const 
     if (!workBuffer && !ownWork)
         return DSP_STATUS_NO_MEMORY;
     return transform(reinterpret_cast<float*>(alignUp(workBuffer ? workBuffer : ownWork.get())));
+}
+
+/// The DCT-IV of the N/2 values `load(n)`, as a complex FFT of N/4 between two rotations. It calls `store(k, value)`.
+template <class Load, class Store>
+DspStatus dctIVByFft(const DspMdctTables& tables, float* work, const Load& load, const Store& store) {
+    const size_t half = tables.length / 2;
+    for (size_t j = 0; j < half / 2; ++j) {
+        const auto [sine, cosine] = tables.rotations()[j];
+        const float re = load(2 * j), im = load(half - 1 - 2 * j);
+        work[2 * j] = re * cosine + im * sine;
+        work[2 * j + 1] = im * cosine - re * sine;
+    }
+    if (const DspStatus status =
+            xfmFftForwardComplexF32(work, work, tables.fft(), reinterpret_cast<uint8_t*>(work + half)))
+        return status;
+    for (size_t j = 0; j < half / 2; ++j) {
+        const auto [sine, cosine] = tables.rotations()[j];
+        store(2 * j, cosine * work[2 * j] + sine * work[2 * j + 1]);
+        store(half - 1 - 2 * j, sine * work[2 * j] - cosine * work[2 * j + 1]);
+    }
+    return DSP_STATUS_OK;
 }
 
 } // namespace mpa

@@ -114,24 +114,32 @@ bool mpaMcReadSamples(BitReader reader, const CodedChannels& channels, LfeCodes&
     return reader.bitsLeft() >= 0;
 }
 
-bool readFields(BitReader reader, const AllocationTable& table, Extension& extension, ChannelCodes& codes) {
+CodedChannels channelsOf(const Extension& extension, ChannelCodes& codes, const AllocationTable& table) {
+    return {std::span(codes).first(extension.slots()), kFirstExtensionSlot, table};
+}
+
+} // namespace
+
+ExtensionCheck readProtectedFields(BitReader& reader, const AllocationTable& table, Extension& extension,
+                                   ChannelCodes& codes) {
     const BitReader headerStart = reader;
-    extension.header = mpaMcReadHeader(reader);
-    extension.config = mpaMcSetupConfig(extension.header);
+    extension = {mpaMcReadHeader(reader)};
     const uint16_t headerCrc = mpaCrcAccumulate(kMpaCrcStart, headerStart, reader);
     const uint32_t streamCrc = reader.read(8 * kCrcBytes);
 
     const BitReader statusStart = reader;
     if (!readCompositeStatus(reader, extension))
-        return false;
+        return ExtensionCheck::ReservedMode;
     if (extension.header.lfe)
         extension.lfe.allocation = readAllocation(reader, table, 0);
     setSources(extension, codes);
-    const CodedChannels channels{std::span(codes).first(extension.slots()), kFirstExtensionSlot, table};
-    readAllocationAndScfsi(reader, channels);
-    if (mpaCrcAccumulate(headerCrc, statusStart, reader) != streamCrc)
-        return false;
+    readAllocationAndScfsi(reader, channelsOf(extension, codes, table));
+    return mpaCrcAccumulate(headerCrc, statusStart, reader) == streamCrc ? ExtensionCheck::Passed
+                                                                         : ExtensionCheck::WrongCrc;
+}
 
+bool readUnprotectedFields(BitReader reader, const AllocationTable& table, Extension& extension, ChannelCodes& codes) {
+    const CodedChannels channels = channelsOf(extension, codes, table);
     readPredictors(reader, extension);
     if (extension.lfe.allocation)
         extension.lfe.scaleFactor = readField(reader, kScaleFactorBits);
@@ -139,13 +147,11 @@ bool readFields(BitReader reader, const AllocationTable& table, Extension& exten
     return mpaMcReadSamples(reader, channels, extension.lfe);
 }
 
-} // namespace
-
 bool readExtension(BitReader reader, int sampleRate, Extension& extension, ChannelCodes& codes) {
-    extension = {};
-    if (reader.bitsLeft() < kShortestExtensionBits)
-        return false;
-    if (readFields(reader, fullRateAllocationTable(sampleRate), extension, codes))
+    const AllocationTable& table = fullRateAllocationTable(sampleRate);
+    if (reader.bitsLeft() >= kShortestExtensionBits &&
+        readProtectedFields(reader, table, extension, codes) == ExtensionCheck::Passed &&
+        readUnprotectedFields(reader, table, extension, codes))
         return true;
     extension = {};
     return false;

@@ -37,7 +37,7 @@ struct Extension {
     bool mcPredictionOn = false;
     std::array<SubbandPrediction, kPredictedSubbands> prediction{};
 
-    LfeCodes lfe;
+    LfeCodes lfe{};
 
     int slots() const { return kFirstExtensionSlot + header.extensionChannels(); }
 };
@@ -48,5 +48,16 @@ using ChannelCodes = std::array<SubbandCodes, kMaxChannelSlots>;
 /// False, with an empty `extension`, when that is only ancillary data: it is too short, fails the CRC, uses a reserved
 /// crosstalk mode or passes the end of the frame.
 bool readExtension(BitReader reader, int sampleRate, Extension& extension, ChannelCodes& codes);
+
+// Its two halves.
+
+enum class ExtensionCheck { Passed, WrongCrc, ReservedMode };
+
+/// From the header to the scfsi fields.
+ExtensionCheck readProtectedFields(BitReader& reader, const AllocationTable& table, Extension& extension,
+                                   ChannelCodes& codes);
+
+/// Predictors, scale factors and samples. False when they pass the end of the frame.
+bool readUnprotectedFields(BitReader reader, const AllocationTable& table, Extension& extension, ChannelCodes& codes);
 
 } // namespace vek::mpa

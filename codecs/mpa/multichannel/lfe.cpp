@@ -11,7 +11,7 @@ LfeValues mpaMcDecodeLfe(const LfeCodes& codes) {
     LfeValues values{};
     if (const QuantisationClass* quantiser = codes.allocation)
         for (int i = 0; i < kLfeSamples; ++i)
-            values[i] = static_cast<float>(codes.samples[i] - quantiser->steps / 2) *
+            values[i] = static_cast<float>(codes.samples[i] - quantiser->middle()) *
                         stepSize(quantiser->steps, codes.scaleFactor);
     return values;
 }

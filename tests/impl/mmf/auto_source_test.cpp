@@ -20,10 +20,12 @@ auto openNamed(const std::filesystem::path& path, const Bytes& contents) {
 
 TEST(AutoSource, FindsTheTypeWhateverTheName) {
     // Small negative samples are full of the bytes that open an MPEG frame.
-    const Bytes pcm = toBytes(noise(4000, 2000));
+    const Bytes pcm = toBytes(noise(4000, 20));
+    const Bytes silentFrame = Bytes{0xFF, 0xFB, 0x14, 0xC0} + Bytes(92);
     const std::pair<MMFileType, Bytes> files[] = {
         {MM_FILE_TYPE_WAV, riffWave(formatChunk(toWaveFormat({8000, 16, 1})) + chunk("data", pcm))},
         {MM_FILE_TYPE_KDX, kdxFile(1, 1, std::vector(8, firstBytes(pcm, 1000)))},
+        {MM_FILE_TYPE_MPEG, silentFrame + silentFrame + silentFrame},
     };
     const TempFolder folder;
     for (const auto& [type, contents] : files) {
@@ -41,8 +43,10 @@ TEST(AutoSource, FindsTheTypeWhateverTheName) {
 TEST(AutoSource, TriesFirstWhatTheExtensionSuggests) {
     const TempFolder folder;
     LogLines log;
-    for (const auto& [name, first] :
-         {std::pair{"a.Wav", "WavSource"}, {"a.MP2", "MpegSource"}, {"a.raw", "KDXRawReader"}}) {
+    for (const auto& [name, first] : {std::pair{"a.Wav", "WavSource"},
+                                      {"a.MP2", "MpegSource"},
+                                      {"a.MP3", "MpegSource"},
+                                      {"a.raw", "KDXRawReader"}}) {
         EXPECT_FALSE(openNamed(folder / name, Bytes(100)));
         EXPECT_THAT(log.take().at(0), testing::HasSubstr(first));
     }

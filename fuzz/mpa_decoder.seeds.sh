@@ -1,0 +1,6 @@
+source fuzz/mpeg_streams.sh
+
+# Extensions of 3/2 with an LFE, of 3/1, and of 3/0 with a second programme: header, CRC word, composite status.
+printf 'X\x34\x00\0\0\xe0\x11\x11\x11\x11\x11\x11\xff\xff\x55\x55\x55' >"$seeds/3_2"
+printf 'X\x29\x00\0\0\x80\x12\x34\x56\x78\x9a\xbc\xde\xf0\x12\x34\x56' >"$seeds/3_1"
+printf 'X\x38\x80\0\0\xcf\xff\xff\xff\x12\x34\x56\x78\x9a\xbc\xde\xf0' >"$seeds/3_0_2"
