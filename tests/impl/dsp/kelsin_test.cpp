@@ -99,7 +99,7 @@ TEST(Kelsin, BringsSpeechTowardsTheTargetOfItsGainControl) {
     EXPECT_GT(levelFor(8000), 2 * levelFor(2000));
 }
 
-TEST(Kelsin, GivesTheSameAudioTwoFramesLateHoweverItIsSplitIntoCalls) {
+TEST(Kelsin, GivesTheSameAudioAfterItsLeadInHoweverItIsSplitIntoCalls) {
     const Pcm tone = sine(1000, 44100, 22050, 8000);
     const Pcm whole = condition(*conditioner(44100, 0), tone, {}, 1'000'000);
     EXPECT_THAT(Pcm(whole.begin(), whole.begin() + 512), testing::Each(0));
