@@ -1,8 +1,7 @@
 // Copies the audio of any file that the library reads into a new file of another type or coding.
 #include "host.h"
+#include "output_file.h"
 #include "wave_codings.h"
-
-#include <qo/util.h>
 
 #include <map>
 
@@ -19,39 +18,6 @@ struct Options {
     unsigned kbitPerSecond = 0;
     bool vbr = false;
     std::string title;
-};
-
-/// A file that takes its name only when it is complete, so that a failed run leaves nothing behind.
-class OutputFile {
-public:
-    explicit OutputFile(const std::string& path)
-        : _path(path), _file(qo::fs::IFile::New(path + '.' + qo::util::UUID().value().toHex().str().substr(0, 8))),
-          _error(_file.get()) {
-        _file->open(qo::fs::Access::ReadWrite, qo::fs::Disposition::Create);
-        check();
-    }
-    ~OutputFile() { qo::fs::IFile::remove(_file->path()); }
-
-    Stream stream() const { return _file; }
-
-    /// Throws if any call of the stream has failed.
-    void check() const {
-        if (_error.code())
-            throw Failure(_path, _error.text());
-    }
-
-    void commit() {
-        check();
-        std::error_code error;
-        std::filesystem::rename(_file->path().native(), _path, error);
-        if (error)
-            throw Failure(_path, error.message());
-    }
-
-private:
-    std::string _path;
-    boost::shared_ptr<qo::fs::IFile> _file;
-    qo::em::CatchError _error;
 };
 
 // These give an open render, or null when it does not open. Releasing a render finishes its file.
@@ -129,7 +95,7 @@ void transcode(const Options& options) {
     const qo::em::CatchError readError(input->io().get());
     const vek::Format format = input->source()->format();
 
-    OutputFile output(options.out);
+    host::OutputFile output(options.out);
     Render render = openRender(options, output.stream(), format);
     output.check();
     if (!render)
