@@ -116,7 +116,8 @@ boost::shared_ptr<vek::ISource> openVoice(const Options& options) {
         return nullptr;
     auto voice = boost::dynamic_pointer_cast<vek::ISource>(host::openAudioFile(options.in));
     if (voice->format() != options.format())
-        throw Failure(options.in, "is " + host::describe(voice->format()) + "; the call needs " + host::describe(options.format()));
+        throw Failure(options.in,
+                      "is " + host::describe(voice->format()) + "; the call needs " + host::describe(options.format()));
     return voice;
 }
 
@@ -174,11 +175,18 @@ int main(int argc, char** argv) {
     Options options;
     CLI::App app("Runs DOCUMENT as a call on the sound card, with keys from the terminal.", "dialogue");
     app.add_option("DOCUMENT", options.document, "A VoiceXML 2.0 file, or its file: URL")->required();
-    app.add_option("--keys", options.keys, "Bursts such as 1,4711#; each is pressed after a second of quiet")->type_name("KEYS");
-    CLI::Option* out = app.add_option("--out", options.out, "Simulate the call, ten minutes at most, and write what the caller hears")
-        ->type_name("FILE.wav");
-    app.add_option("--in", options.in, "The simulated caller's voice, from the start of the call")->type_name("FILE.wav")->needs(out);
-    app.add_option("--rate", options.rate, "The sample rate; 8000 by default")->type_name("HZ")->check(CLI::Range(4000, 192000));
-    app.add_option("--record-dir", options.recordDir, "Where recordings are kept until the call ends")->type_name("DIR");
+    app.add_option("--keys", options.keys, "Bursts such as 1,4711#; each is pressed after a second of quiet")
+        ->type_name("KEYS");
+    CLI::Option* out =
+        app.add_option("--out", options.out, "Simulate the call, ten minutes at most, and write what the caller hears")
+            ->type_name("FILE.wav");
+    app.add_option("--in", options.in, "The simulated caller's voice, from the start of the call")
+        ->type_name("FILE.wav")
+        ->needs(out);
+    app.add_option("--rate", options.rate, "The sample rate; 8000 by default")
+        ->type_name("HZ")
+        ->check(CLI::Range(4000, 192000));
+    app.add_option("--record-dir", options.recordDir, "Where recordings are kept until the call ends")
+        ->type_name("DIR");
     return host::run(app, argc, argv, [&] { runCall(options); });
 }

@@ -50,9 +50,9 @@ bool Orlem::start(const qo::String& url, const Format& pcmFormat, codec::Vocoder
 
     if (!tts)
         tts = InternalTTS::instance();
-    _context = boost::make_shared<OrlemContext>(OrlemSettings{
-        vocoderType, pcmFormat, sessionVarScript, functions, std::move(tts), recordingsFolder(recordDir),
-        std::min(maxDepth, kMaxDepth)});
+    _context = boost::make_shared<OrlemContext>(OrlemSettings{vocoderType, pcmFormat, sessionVarScript, functions,
+                                                              std::move(tts), recordingsFolder(recordDir),
+                                                              std::min(maxDepth, kMaxDepth)});
     if (!buildTree(document)) {
         reset();
         return false;

@@ -32,7 +32,7 @@ struct VEK_API Parameter {
 } // namespace vek::vxml
 
 extern template class vek::TArray<vek::vxml::Parameter>;
-extern template class vek::TArray<boost::shared_ptr<qo::js::IFunction>>;
+extern template class VEK_API vek::TArray<boost::shared_ptr<qo::js::IFunction>>;
 
 namespace vek::vxml {
 
@@ -97,8 +97,9 @@ public:
     ///                         It is made when first needed, for its owner only.
     /// @param maxDepth         Subdialogs nest `maxDepth - 1` deep, and handlers may raise `maxDepth` events in a row.
     virtual bool start(const qo::String& url, const Format& pcmFormat, codec::VocoderType vocoderType,
-                       const qo::String& sessionVarScript, const TArray<boost::shared_ptr<qo::js::IFunction>>& functions,
-                       boost::shared_ptr<ITTS> tts, const qo::String& recordDir, unsigned maxDepth) = 0;
+                       const qo::String& sessionVarScript,
+                       const TArray<boost::shared_ptr<qo::js::IFunction>>& functions, boost::shared_ptr<ITTS> tts,
+                       const qo::String& recordDir, unsigned maxDepth) = 0;
 
     /// Drops the session and deletes its recordings, as the destructor does.
     virtual void stop() = 0;

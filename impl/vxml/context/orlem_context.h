@@ -39,7 +39,7 @@ struct OrlemContext : OrlemSettings {
 
     unsigned subdialogDepth = 0; ///< How many `SubDialog` executers are alive.
     char dtmfKey = 0;            ///< For the field or menu that listens next; 0 for none.
-    std::string typedAhead;    ///< The keys behind it.
+    std::string typedAhead;      ///< The keys behind it.
     unsigned clock = 0;          ///< The milliseconds that ticks have let pass. It wraps.
 
     ObjectRequest objectRequest = ObjectRequest::None; ///< Goes back to `None` when nobody listens.

@@ -1,4 +1,5 @@
-// Every change in the course of a document is thrown, and caught by the executer that can act on it. None leaves `tick`.
+// Every change in the course of a document is thrown, and caught by the executer that can act on it. None leaves
+// `tick`.
 #pragma once
 
 #include <qo/url.h>

@@ -57,5 +57,4 @@ public:
     bool execute() override;
 };
 
-
 } // namespace vek::vxml::impl::exec

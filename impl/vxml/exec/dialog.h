@@ -12,8 +12,8 @@ public:
 protected:
     Dialog(ElementPtr node, ContextPtr ec);
 
-    /// Once: defines a calling subdialog's parameters, then runs the children that declare something. `ownParent` is the
-    /// factory's name for the children that only this kind of dialog has.
+    /// Once: defines a calling subdialog's parameters, then runs the children that declare something. `ownParent` is
+    /// the factory's name for the children that only this kind of dialog has.
     void init(const char* ownParent, const char* paramRefusal);
 
 private:

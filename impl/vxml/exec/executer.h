@@ -33,8 +33,12 @@ protected:
     qo::String plainOrEvaluated(const char* plain, const char* twin) const;
     qo::TArray<qo::String> namelist() const { return attribute(Keywords::kNamelist).tokenise(" ", true, false); }
 
-    qo::js::ValuePtr evaluate(const qo::String& expression) const { return ExecuteContext::evaluate(expression, _node); }
-    qo::String evaluateText(const qo::String& expression) const { return ExecuteContext::evaluateText(expression, _node); }
+    qo::js::ValuePtr evaluate(const qo::String& expression) const {
+        return ExecuteContext::evaluate(expression, _node);
+    }
+    qo::String evaluateText(const qo::String& expression) const {
+        return ExecuteContext::evaluateText(expression, _node);
+    }
     /// The value of the "expr" attribute; undefined without one.
     qo::js::ValuePtr initialValue() const;
 

@@ -7,8 +7,8 @@ namespace vek::vxml::impl::exec {
 /// Knows which executer runs which element where. The table never changes, so sessions share it without a lock.
 class ExecuterFactory {
 public:
-    /// `parent` is the tag of the element whose content runs, one of the `Keywords::kInit...`, or empty for the top of a
-    /// tree. Null when the element has no meaning there. Raises "error.semantic" when its scope cannot be opened.
+    /// `parent` is the tag of the element whose content runs, one of the `Keywords::kInit...`, or empty for the top of
+    /// a tree. Null when the element has no meaning there. Raises "error.semantic" when its scope cannot be opened.
     static ExecuterPtr create(const qo::String& parent, const ElementPtr& element, const ContextPtr& ec);
 
 private:

@@ -16,5 +16,4 @@ private:
     qo::String evaluateOr(const qo::String& expression, const qo::String& fallback) const;
 };
 
-
 } // namespace vek::vxml::impl::exec

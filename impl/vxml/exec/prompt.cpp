@@ -15,7 +15,8 @@ struct NamedPause {
 };
 
 constexpr NamedPause kSizes[] = {{"small", 2000}, {"medium", 5000}, {"large", 10000}};
-constexpr NamedPause kStrengths[] = {{"x-weak", 350}, {"weak", 350}, {"medium", 700}, {"strong", 1000}, {"x-strong", 1000}};
+constexpr NamedPause kStrengths[] = {
+    {"x-weak", 350}, {"weak", 350}, {"medium", 700}, {"strong", 1000}, {"x-strong", 1000}};
 
 std::optional<unsigned> lookUp(std::span<const NamedPause> pauses, const qo::String& name) {
     for (const NamedPause& pause : pauses) {

@@ -50,5 +50,4 @@ private:
     std::optional<unsigned> length() const;
 };
 
-
 } // namespace vek::vxml::impl::exec

@@ -4,8 +4,8 @@
 
 namespace vek::vxml::impl::exec {
 
-/// `<subdialog>`: runs another dialog in a context of its own, a step for each of its own steps, and is filled with what
-/// that dialog returns. One that ends without a `<return>` raises "noinput".
+/// `<subdialog>`: runs another dialog in a context of its own, a step for each of its own steps, and is filled with
+/// what that dialog returns. One that ends without a `<return>` raises "noinput".
 class SubDialog final : public FormItem {
 public:
     SubDialog(ElementPtr node, ContextPtr ec);

@@ -10,7 +10,8 @@ constexpr const char* kTempVariable = "$tempvar";
 
 /// Whether `name` begins with a word that is an identifier in ordinary code but not in strict code (ECMA-262 5.1, C).
 bool isReservedInStrictCode(const qo::String& name) {
-    constexpr std::string_view kWords[] = {"implements", "interface", "let", "package", "private", "protected", "public", "static", "yield"};
+    constexpr std::string_view kWords[] = {"implements", "interface", "let",    "package", "private",
+                                           "protected",  "public",    "static", "yield"};
     const std::string word = name.tokenise(".[", false, true).front().str();
     return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
@@ -27,7 +28,8 @@ bool Var::execute() {
 /// A dialog receives a parameter by declaring it without a value.
 bool Var::declaresParam(const qo::String& name) const {
     return attribute(Keywords::kExpr).empty() && _ec->scopes.current() == _ec->scopes.dialogScope() &&
-           std::any_of(_ec->params.begin(), _ec->params.end(), [&](const Parameter& param) { return param.name == name; });
+           std::any_of(_ec->params.begin(), _ec->params.end(),
+                       [&](const Parameter& param) { return param.name == name; });
 }
 
 bool Assign::execute() {

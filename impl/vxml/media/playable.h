@@ -55,7 +55,8 @@ private:
 /// A KDX file with one stream of the session's codec.
 class PlayableKDX final : public Playable {
 public:
-    PlayableKDX(qo::fs::Path path, codec::VocoderType vocoderType) : _path(std::move(path)), _vocoderType(vocoderType) {}
+    PlayableKDX(qo::fs::Path path, codec::VocoderType vocoderType)
+        : _path(std::move(path)), _vocoderType(vocoderType) {}
 
     bool open() override;
     unsigned read(void* buffer, unsigned size) override { return _reader->read(buffer, size); }

@@ -30,7 +30,8 @@ private:
 
 class RecordableKDX final : public Recordable {
 public:
-    RecordableKDX(qo::fs::Path path, codec::VocoderType vocoderType) : _path(std::move(path)), _vocoderType(vocoderType) {}
+    RecordableKDX(qo::fs::Path path, codec::VocoderType vocoderType)
+        : _path(std::move(path)), _vocoderType(vocoderType) {}
 
     bool open() override;
     unsigned write(const void* buffer, unsigned size) override { return _writer->write(buffer, size); }
