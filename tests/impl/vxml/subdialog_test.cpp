@@ -22,12 +22,11 @@ TEST(SubDialog, NestsWithParametersAndReturnsObjects) {
     call.write("ask.vxml",
                R"(<form id="ask"><var name="x"/><var name="label"/><var name="box"/><var name="reset" expr="0"/>
           <field name="key" type="digits?maxlength=1"><value expr="x"/></field>
-          <subdialog name="inner" src="#twice"><param name="n" expr="x + Number(key)" /
-                   > </ subdialog><block><log><value expr = "[label, reset, typeof secret, ++calls]" /></ log>
-                   <assign name = "box.seen" expr = "true" /><return namelist = "inner key" /></ block></ form>
-                   <form id = "twice"><block><var name = "doubled" expr = "2 * n" /><return namelist = "doubled" />
-                   </ block></ form>) ");
-        call.start(R"(<var name="secret" expr="++calls"/><form><var name="x" expr="4"/><var name="box" expr="{}"/>
+          <subdialog name="inner" src="#twice"><param name="n" expr="x + +key"/></subdialog>
+          <block><log><value expr="[label, reset, typeof secret, ++calls]"/></log><assign name="box.seen" expr="true"/>
+            <return namelist="inner key"/></block></form>
+        <form id="twice"><block><var name="doubled" expr="2 * n"/><return namelist="doubled"/></block></form>)");
+    call.start(R"(<var name="secret" expr="++calls"/><form><var name="x" expr="4"/><var name="box" expr="{}"/>
         <subdialog name="r" srcexpr="'ask.vxml#ask'" namelist="x box"><audio src="hold.wav"/>
           <param name="label" value="1 + 1"/><param name="reset" expr="9"/>
           <filled><log><value expr="[r.inner.doubled, r.key, box.seen, calls]"/></log></filled></subdialog>
