@@ -75,7 +75,7 @@ public:
 /// the step, a `start` fails, and a `tick` does nothing.
 class VEK_API IOrlem : public IBase {
 public:
-    /// `start` lowers a greater `maxDepth` to this, which the stack of any thread holds.
+    /// `start` lowers a greater `maxDepth` to this, because every subdialog takes room on the stack.
     static constexpr unsigned kMaxDepth = 64;
 
     static boost::shared_ptr<IOrlem> New();

@@ -3,8 +3,8 @@
 namespace vek::vxml::impl::exec {
 
 bool Log::execute() {
-    const qo::String evaluatedFirst = label();
-    session().callbacks->push(callback::Log::New(evaluatedFirst, text()));
+    const qo::String labelText = label(); // its expression runs before those of the text
+    session().callbacks->push(callback::Log::New(labelText, text()));
     return false;
 }
 

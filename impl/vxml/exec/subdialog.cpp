@@ -42,8 +42,8 @@ bool SubDialog::step() {
 }
 
 void SubDialog::start() {
-    if (attribute(Keywords::kSrcExpr).empty())
-        required(Keywords::kSrc);
+    if (attribute(Keywords::kSrc).empty() && attribute(Keywords::kSrcExpr).empty())
+        raise(Keywords::kErrorSemantic, "'src' attribute missing");
     const qo::String target = plainOrEvaluated(Keywords::kSrc, Keywords::kSrcExpr);
     QO_ASSERT(_ec->document);
     const qo::URL url(target, _ec->document->baseFor(target));

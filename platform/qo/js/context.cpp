@@ -25,6 +25,7 @@ Context::~Context() {
 
 bool Context::open(bool first) {
     const auto makeThread = [&](duk_context* maker) {
+        duk_gc(maker, 0); // the built-in objects of contexts that have gone form cycles, 100 KB of them each
         duk_push_thread_new_globalenv(maker);
         _threadHandle.hold(maker, -1);
         _thread = duk_get_context(maker, -1);

@@ -212,9 +212,9 @@ TEST(VocoderSession, PlaysOnlyKdxFilesOfItsCodecWithOneStream) {
     call.wait(40);
 
     Bytes expected{1, 1};
-    expected.resize(2 + 160, codec::IVocoder::silentFrame(call.vocoder).data()[0]);
+    expected.resize(2 + 240, 0xFF);
     EXPECT_EQ(call.played, expected);
-    EXPECT_EQ(call.session->read(expected.data(), 159), 0u);
+    EXPECT_EQ(call.session->read(expected.data(), 239), 0u);
 }
 
 } // namespace
