@@ -211,8 +211,8 @@ TEST(VocoderSession, PlaysOnlyKdxFilesOfItsCodecWithOneStream) {
     call.start(block("<audio src='alaw.kdx'/><audio src='two.kdx'/>1<audio src='good.kdx'/>"));
     call.wait(40);
 
-    Bytes expected{1, 1};
-    expected.resize(2 + 240, 0xFF);
+    Bytes expected(2 + 240, 0xFF);
+    expected[0] = expected[1] = 1;
     EXPECT_EQ(call.played, expected);
     EXPECT_EQ(call.session->read(expected.data(), 239), 0u);
 }
