@@ -1,7 +1,7 @@
 # G.722.1 at 24 kbit/s, through the vocoder interface.
 g7221_rows() {
-    local what=$1 alias=$2 audio=$3 goal=$4
-    sox "$(ten_minutes "$audio")" "$scratch/g7221.raw"
+    local what=$1 alias=$2 sound=$3 goal=$4
+    sox "$(ten_minutes "$sound")" "$scratch/g7221.raw"
     in_instructions "$what encode" "$goal" vek::g7221EncodeFrame \
         "$build/bench/vocoder_bench" encode "$alias" "$scratch/g7221.raw" "$scratch/g7221.frames"
     in_instructions "$what decode" "$goal" vek::g7221DecodeFrame \
