@@ -26,7 +26,7 @@ RandomParameters drawParameters(uint16_t& seed) {
     RandomParameters drawn{};
     const auto takePulse = [&](int track) {
         const int position = positionOf(track, take(3));
-        drawn.pulses[position] = take(1) ? 1 : -1;
+        drawn.pulses[position] += take(1) ? 1 : -1;
     };
 
     bits = nextRandom(seed);
@@ -36,7 +36,8 @@ RandomParameters drawParameters(uint16_t& seed) {
     takePulse(1);
 
     bits = nextRandom(seed);
-    takePulse(2);
+    // Track 1 again, where a speech frame has track 2: the standard's test sequences, and so every peer, have it there.
+    takePulse(1);
     takePulse(3 + take(1));
 
     bits = nextRandom(seed);
@@ -59,7 +60,8 @@ NoiseSubframe buildSubframe(SubframeSpan excitation, float gain, uint16_t& seed)
     g729InterpolatedPitchVector(drawn.lag, excitation);
     g729LinearCombination(excitation, gains.pitch, noise, 1, excitation);
 
-    // The pulses make up the energy: 4 g^2 + 2 overlap g + (energy so far - wanted) = 0.
+    // The pulses make up the energy: 4 g^2 + 2 overlap g + (energy so far - wanted) = 0. The standard takes no
+    // account of two that coincide, so such a subframe misses its level.
     float overlap = dot(excitation, drawn.pulses.data());
     float discriminant = square(overlap) - kPulses * (energyOf(excitation) - wantedEnergy);
     if (discriminant < 0) {

@@ -53,6 +53,7 @@ TEST(G729Encoder, DetectsVoiceAsTheStandardsEncoderDoes) {
               << 100 * shareOfEqualFrames(stream, standard) << "% of frames identical\n";
     for (const G729FrameType type : {G729_FRAME_8K, G729_FRAME_SID})
         EXPECT_NEAR(countOf(stream, type), countOf(standard, type), 0.02 * countOf(standard, type));
+    EXPECT_GT(shareOfEqualFrames(stream, standard), 0.7) << "speech starts from the comfort noise's excitation";
 }
 
 TEST(G729Encoder, WritesFramesThatFfmpegPlays) {
