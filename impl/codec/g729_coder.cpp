@@ -4,6 +4,8 @@
 #include "codecs/speech/owned_state.h"
 #include "impl/codec/coder.h"
 
+#include <algorithm>
+
 namespace vek::codec::impl {
 namespace g729 {
 namespace {
@@ -32,7 +34,10 @@ public:
 private:
     unsigned frameLength(uint8_t /*firstByte*/) const override { return kFrameBytes; }
     void decodeFrame(Input frame, int16_t* pcm) override {
-        g729DecodeFrame(frame.data(), _state.get(), G729_FRAME_8K, pcm);
+        // The silent frame is all zeros too. No encoder writes that, as its parity is wrong, and decoded as speech a
+        // run of it swells to a loud buzz. Concealment fades out instead.
+        const bool silent = std::equal(frame.begin(), frame.end(), kLostFrame.begin());
+        g729DecodeFrame(frame.data(), _state.get(), silent ? G729_FRAME_ERASED : G729_FRAME_8K, pcm);
     }
     void concealFrame(int16_t* pcm) override {
         g729DecodeFrame(kLostFrame.data(), _state.get(), G729_FRAME_ERASED, pcm);

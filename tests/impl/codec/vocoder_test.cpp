@@ -106,12 +106,22 @@ TEST_P(EveryVocoder, FillsTheRoomWithWholeFramesWhenInputIsLost) {
     EXPECT_EQ(concealed.size(), 2 * pcmFrame);
 }
 
-TEST_P(EveryVocoder, DecodesItsSilentFrameToNearSilence) {
+TEST_P(EveryVocoder, DecodesARunOfItsSilentFrameToNearSilence) {
+    const auto levelsOfASecond = [&](IVocoder& receiver) {
+        std::vector<double> levels(info.format.sampleRate / info.frameSamples);
+        for (double& level : levels) {
+            const Bytes heard = process(receiver, bytesOf(receiver.silentFrame()), 2 * pcmFrame).output;
+            EXPECT_EQ(heard.size(), pcmFrame);
+            level = rms(toPcm(heard));
+        }
+        return levels;
+    };
     const auto receiver = decoder();
-    const Bytes heard = process(*receiver, bytesOf(receiver->silentFrame()), kAmple).output;
-    ASSERT_EQ(heard.size(), pcmFrame);
-    // G.729's ten zero bytes stand for four faint pulses, 67 dB below full scale.
-    EXPECT_LE(rms(toPcm(heard)), GetParam() == VOCODER_TYPE_G729 ? 16 : 8);
+    const std::vector<double> atTheStart = levelsOfASecond(*receiver);
+    EXPECT_LE(*std::max_element(atTheStart.begin(), atTheStart.end()), 8);
+
+    process(*receiver, process(*encoder(), tone, kAmple).output, kAmple);
+    EXPECT_LE(levelsOfASecond(*receiver).back(), 8) << "after a sound";
 }
 
 const auto kTypes = IVocoder::Enum();
