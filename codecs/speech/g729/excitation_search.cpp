@@ -156,9 +156,11 @@ private:
             g729ImpulseCorrelation(_work->target.impulseResponse, backwardTarget, preference, tables);
             return g729AcelpSearch11k8(tables, preference, _params.lpcMode);
         }
-        g729ImpulseCorrelation(_work->target.impulseResponse, backwardTarget, backwardTarget, tables);
-        if (_mode == G729_MODE_6K4)
+        if (_mode == G729_MODE_6K4) {
+            g729ImpulseCorrelation6k4(_work->target.impulseResponse, backwardTarget, tables);
             return g729AcelpSearch6k4(tables);
+        }
+        g729ImpulseCorrelation(_work->target.impulseResponse, backwardTarget, backwardTarget, tables);
         return _mode == G729_MODE_8K_FAST ? g729AcelpSearchFast(tables)
                                           : g729AcelpSearch(tables, _state.acelpExtra, _sub);
     }

@@ -50,7 +50,7 @@ Gains optimumOf(const ErrorTerms& terms, bool tamed) {
 
 /// The predicted gain is a power of ten, so it is positive and scales the thresholds without turning their order.
 template <class Table>
-EntryPair g729PreselectGains(const Table& table, Gains optimum, float predictedGain) {
+EntryPair preselect(const Table& table, Gains optimum, float predictedGain) {
     const auto& lines = table.lines;
     const auto passed = [&](const auto& thresholds, float part) -> size_t {
         return std::count_if(thresholds.begin(), thresholds.end(), [&](float threshold) {
@@ -63,10 +63,10 @@ EntryPair g729PreselectGains(const Table& table, Gains optimum, float predictedG
     return {passed(table.firstThresholds, firstPart), passed(table.secondThresholds, secondPart)};
 }
 
-/// Tries `kFirstRun` by `kSecondRun` entries from `start`, which is also the answer when taming rules them all out.
+/// The word of the best of `kFirstRun` by `kSecondRun` entries from `start`; that of `start` when taming rules out all.
 template <size_t kFirstRun, size_t kSecondRun, class Codebook>
-EntryPair g729SearchGainCodebook(const Codebook& codebook, const ErrorTerms& terms, float predictedGain,
-                                 EntryPair start, bool tamed) {
+int32_t searchRuns(const Codebook& codebook, const ErrorTerms& terms, float predictedGain, EntryPair start,
+                   bool tamed) {
     const float pitchLimit = tamed ? kTamedPitchGainLimit : kLargestFloat;
     std::array<float, kFirstRun * kSecondRun> errors;
     for (size_t i = 0; i < kFirstRun; ++i) {
@@ -81,18 +81,24 @@ EntryPair g729SearchGainCodebook(const Codebook& codebook, const ErrorTerms& ter
         }
     }
     const size_t best = indexOfSmallest(errors);
-    return {start.first + best / kSecondRun, start.second + best % kSecondRun};
+    return codebook.first.codeOfEntry[start.first + best / kSecondRun] * codebook.second.entries.size() +
+           codebook.second.codeOfEntry[start.second + best % kSecondRun];
 }
 
-template <size_t kSecondEntries, size_t kFirstThresholds, size_t kSecondThresholds>
-int32_t chooseWord(const GainCodebook<kSecondEntries>& codebook,
-                   const Preselection<kFirstThresholds, kSecondThresholds>& preselection, const ErrorTerms& terms,
-                   float predictedGain, bool tamed) {
-    const EntryPair start = g729PreselectGains(preselection, optimumOf(terms, tamed), predictedGain);
-    const EntryPair best =
-        g729SearchGainCodebook<kFirstGainEntries - kFirstThresholds, kSecondEntries - kSecondThresholds>(
-            codebook, terms, predictedGain, start, tamed);
-    return codebook.first.codeOfEntry[best.first] * kSecondEntries + codebook.second.codeOfEntry[best.second];
+EntryPair g729PreselectGains(Gains optimum, float predictedGain) {
+    return preselect(kPreselection, optimum, predictedGain);
+}
+
+EntryPair g729PreselectGains6k4(Gains optimum, float predictedGain) {
+    return preselect(kPreselection6k4, optimum, predictedGain);
+}
+
+int32_t g729SearchGainCodebook(const ErrorTerms& terms, float predictedGain, EntryPair start, bool tamed) {
+    return searchRuns<4, 8>(kGainCodebook, terms, predictedGain, start, tamed);
+}
+
+int32_t g729SearchGainCodebook6k4(const ErrorTerms& terms, float predictedGain, EntryPair start, bool tamed) {
+    return searchRuns<6, 6>(kGainCodebook6k4, terms, predictedGain, start, tamed);
 }
 
 } // namespace
@@ -101,8 +107,11 @@ QuantizedGains g729QuantizeGains(const ErrorTerms& terms, const Subframe& fixedV
                                  GainPredictorMemory& memory) {
     const float predictedGain = g729PredictGainEnergy(fixedVector, memory);
     const int32_t word = withWidestVectors([&] {
-        return type == G729_FRAME_6K4 ? chooseWord(kGainCodebook6k4, kPreselection6k4, terms, predictedGain, tamed)
-                                      : chooseWord(kGainCodebook, kPreselection, terms, predictedGain, tamed);
+        const Gains optimum = optimumOf(terms, tamed);
+        if (type == G729_FRAME_6K4)
+            return g729SearchGainCodebook6k4(terms, predictedGain, g729PreselectGains6k4(optimum, predictedGain),
+                                             tamed);
+        return g729SearchGainCodebook(terms, predictedGain, g729PreselectGains(optimum, predictedGain), tamed);
     });
     return {word, applyGainWord(word, type, predictedGain, memory)};
 }

@@ -7,7 +7,8 @@ namespace {
 
 /// The product of the responses to pulses at p and q is that for p + 1 and q + 1, and one more term: the two lose
 /// their last samples to the end of the subframe. So the rows are built from the last one up.
-void fillCrossTerms(const Subframe& impulseResponse, PulseTables& tables) {
+template <class IsWanted>
+void fillCrossTerms(const Subframe& impulseResponse, const IsWanted& isWanted, PulseTables& tables) {
     Subframe lastSamples;
     std::reverse_copy(impulseResponse.begin(), impulseResponse.end(), lastSamples.begin());
     const ByTrack lastByTrack(lastSamples);
@@ -19,7 +20,8 @@ void fillCrossTerms(const Subframe& impulseResponse, PulseTables& tables) {
         row = {row[1], row[2], row[3], row[4], __builtin_shufflevector(row[0], F32x8{}, 1, 2, 3, 4, 5, 6, 7, 8)};
         for (int track = 0; track < kTracks; ++track) {
             row[track] += lastSamples[position] * lastByTrack[track];
-            tables.crossTerms[position].set(track, row[track] * signs[track] * tables.signs[position]);
+            if (isWanted(position))
+                tables.crossTerms[position].set(track, row[track] * signs[track] * tables.signs[position]);
         }
     }
 }
@@ -34,18 +36,32 @@ Subframe halfEnergiesOf(const Subframe& impulseResponse) {
     return halfEnergies;
 }
 
+void fillSinglePulseTerms(const Subframe& impulseResponse, const Subframe& backwardTarget, const Subframe& preference,
+                          PulseTables& tables) {
+    std::transform(preference.begin(), preference.end(), tables.signs.begin(),
+                   [](float value) { return value < 0 ? -1.0F : 1.0F; });
+    Subframe correlations;
+    vecMulF32(backwardTarget.data(), tables.signs.data(), correlations.data(), kSubframeSamples);
+    tables.correlations = ByTrack(correlations);
+    tables.halfEnergies = ByTrack(halfEnergiesOf(impulseResponse));
+}
+
 } // namespace
 
 void g729ImpulseCorrelation(const Subframe& impulseResponse, const Subframe& backwardTarget, const Subframe& preference,
                             PulseTables& tables) {
+    const auto everyPosition = [](int) { return true; };
     withWidestVectors([&] {
-        std::transform(preference.begin(), preference.end(), tables.signs.begin(),
-                       [](float value) { return value < 0 ? -1.0F : 1.0F; });
-        Subframe correlations;
-        vecMulF32(backwardTarget.data(), tables.signs.data(), correlations.data(), kSubframeSamples);
-        tables.correlations = ByTrack(correlations);
-        tables.halfEnergies = ByTrack(halfEnergiesOf(impulseResponse));
-        fillCrossTerms(impulseResponse, tables);
+        fillSinglePulseTerms(impulseResponse, backwardTarget, preference, tables);
+        fillCrossTerms(impulseResponse, everyPosition, tables);
+    });
+}
+
+void g729ImpulseCorrelation6k4(const Subframe& impulseResponse, const Subframe& backwardTarget, PulseTables& tables) {
+    const auto firstPulsePosition = [](int position) { return trackOf(position) % 2 == 1; };
+    withWidestVectors([&] {
+        fillSinglePulseTerms(impulseResponse, backwardTarget, backwardTarget, tables);
+        fillCrossTerms(impulseResponse, firstPulsePosition, tables);
     });
 }
 

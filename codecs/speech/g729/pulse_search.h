@@ -43,6 +43,10 @@ struct PulseTables {
 void g729ImpulseCorrelation(const Subframe& impulseResponse, const Subframe& backwardTarget, const Subframe& preference,
                             PulseTables& tables);
 
+/// The same with the target's signs, and with only the rows of `crossTerms` for tracks 1 and 3: those of the first of
+/// the two pulses at 6.4 kbit/s.
+void g729ImpulseCorrelation6k4(const Subframe& impulseResponse, const Subframe& backwardTarget, PulseTables& tables);
+
 /// The merit of a set of pulses. Its energy is kept halved, which makes each cross term count once.
 struct Score {
     float squaredCorrelation = -1;
