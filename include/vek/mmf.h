@@ -105,6 +105,8 @@ public:
     /// - `bitrate`: in bit/s, one that the standard lists for the layer and the file's rate; but not 32000 in Layer I,
     ///   nor above 192000 for one channel of Layer II.
     /// - `vbr`: lets the frames of Layer III vary about that rate.
+    ///
+    /// Left and right are always coded apart, never as joint stereo, so each has about half of the bit rate.
     virtual bool open(unsigned sampleRate, unsigned channels, unsigned bitrate, bool vbr, unsigned layer,
                       const ID3v2Tag& tag) = 0;
 

@@ -2,6 +2,7 @@
 #include "tests/support/allocations.h"
 #include "tests/support/files.h"
 #include "tests/support/narrow_vectors.h"
+#include "tests/support/peers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,20 @@ Pcm hostileSignal(const MpaStreamSetup& stream) {
     const size_t silentFrames = stream.frameLength < 100 ? 60 : 4;
     return joined<int16_t>({Pcm(silentFrames * frame), noise(4 * frame), squareWave(2, 3 * frame), Pcm(2 * frame),
                             squareWave(600, 3 * frame), Pcm(3 * frame, INT16_MIN), noise(3 * frame, 1)});
+}
+
+Pcm playedByMpg123(const std::filesystem::path& file) {
+    const auto raw = std::filesystem::path(file).replace_extension("raw");
+    EXPECT_EQ(mustRun("mpg123 -q -O", raw, file), "");
+    return readPcm(raw);
+}
+
+double snrThroughMpg123(const MpaEncoderParameters& parameters, PcmView pcm) {
+    const TempFolder folder;
+    TestEncoder encoder(parameters);
+    writeBytes(folder / "ours.mpa", encoder.encode(pcm));
+    const Pcm played = playedByMpg123(folder / "ours.mpa");
+    return snr(pcm, PcmView(played).subspan(mpaEncoderDelay(encoder.stream()) * parameters.channels));
 }
 
 } // namespace
@@ -131,6 +146,30 @@ TEST(MpaEncoder, KeepsMusicCleanerTheMoreBitsItHas) {
             before = measured;
         }
     }
+}
+
+TEST(MpaEncoder, ReachesSeventeenDecibelsOnStereoMusicInLayerIIAndInJointStereoLayerIII) {
+    SKIP_WITHOUT_STANDARDS();
+    const Pcm music = standardsAudio("music_44k.wav");
+    ASSERT_EQ(music.size(), 10 * 44100 * 2);
+    for (MpaEncoderParameters parameters :
+         {MpaEncoderParameters{44100, 2, 2, 192, 0, kStereo}, {44100, 2, 3, 128, 0, kJoint}}) {
+        SCOPED_TRACE(describe(parameters));
+        const double measured = snrThroughMpg123(parameters, music);
+        EXPECT_GE(measured, 17);
+        parameters.kbitPerSecond = 256;
+        EXPECT_GT(snrThroughMpg123(parameters, music), measured + 1);
+    }
+}
+
+// The two channels of this music are nearly alike, so coding them apart costs any encoder several decibels.
+TEST(MpaEncoder, CodesLeftAndRightInLayerIIIAsCleanlyAsLameDoes) {
+    SKIP_WITHOUT_STANDARDS();
+    const Pcm music = standardsAudio("music_44k.wav");
+    const TempFolder folder;
+    mustRun("lame --quiet -m s -b 128", standardsFile("audio/music_44k.wav"), folder / "lame.mp3");
+    EXPECT_GE(snrThroughMpg123({44100, 2, 3, 128, 0, kStereo}, music), snr(music, playedByMpg123(folder / "lame.mp3")));
+    EXPECT_GE(snrThroughMpg123({44100, 2, 3, 160, 0, kStereo}, music), 17);
 }
 
 } // namespace vek::test
