@@ -89,6 +89,23 @@ TEST(MpaSubbandRanking, ServesTheNeediestFirstUpToTheLevelOfTheLowestSubband) {
     EXPECT_EQ(order, (decltype(order){{0, 3}, {0, 2}, {1, 1}, {0, 0}, {1, 0}}));
 }
 
+TEST(MpaSubbandEncoders, TakeTheirBandwidthFromTheBitRateOfAChannel) {
+    const struct {
+        int sampleRate, channels, layer, bitrate, subbands;
+    } cases[] = {{32000, 2, 1, 256, 28}, {32000, 2, 1, 192, 23}, {32000, 1, 1, 64, 22},
+                 {32000, 2, 1, 96, 16},  {16000, 1, 2, 48, 23},  {32000, 1, 2, 56, 22}};
+    for (const auto& [sampleRate, channels, layer, bitrate, subbands] : cases) {
+        const MpaEncoderParameters parameters{sampleRate, channels, layer, bitrate, 0, MPA_STEREO_MODE_STEREO};
+        const auto levelInSubband = [&, rate = sampleRate](int subband) {
+            const double hertz = (subband + 0.5) * rate / 64;
+            const Pcm pcm = interleave(std::vector(parameters.channels, sine(hertz, rate, 6 * kFrame, 10000)));
+            return amplitudeAt(channelOf(throughCodec(parameters, pcm), 0, parameters.channels), hertz, rate);
+        };
+        EXPECT_GT(levelInSubband(subbands - 1), 9000) << describe(parameters);
+        EXPECT_LT(levelInSubband(subbands), 100) << describe(parameters);
+    }
+}
+
 TEST(MpaLayer2Encoder, SharesScaleFactorsThatAreClose) {
     using Parts = std::array<uint8_t, 3>;
     const struct {

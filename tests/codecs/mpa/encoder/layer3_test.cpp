@@ -2,10 +2,12 @@
 #include "codecs/mpa/encoder/layer3_encoder.h"
 #include "codecs/mpa/encoder/layer3_entropy.h"
 #include "codecs/mpa/encoder/layer3_quantizer.h"
-#include "codecs/mpa/encoder/layer3_steps.h"
+#include "codecs/mpa/encoder/layer3_scale_factors.h"
 #include "tests/codecs/mpa/encoder/test_encoder.h"
 
 #include <gmock/gmock.h>
+
+#include <cmath>
 
 namespace vek::test {
 namespace {
@@ -146,6 +148,25 @@ TEST(MpaLayer3Encoder, DividesTheWholeSpectrumIntoPartitionsAtEveryRate) {
                 EXPECT_GT(partitions.lines(partition).width(), 0) << rate;
             EXPECT_EQ(partitions.lines(partitions.count() - 1).end, lines) << rate;
         }
+    }
+}
+
+TEST_F(DemandingChannel, HasItsNoiseShapedAfterItsThresholds) {
+    // One band in three may have a hundred times the noise of the others.
+    PerBand<float>& thresholds = channel.descriptor.thresholds;
+    for (int band = 0; band < channel.bands->count; ++band)
+        thresholds[band] = channel.bands->width(band) * (band % 3 == 0 ? 1e-6F : 1e-8F);
+    const GranuleCoding& coding = quantize({0, 4095});
+
+    for (int band = 9; band + 1 < channel.bands->count; ++band) { // The narrow bands have too much luck in them.
+        const double stepSize = std::exp2((coding.globalGain - 210 - stepsFiner(coding, band)) / 4.0);
+        double noiseEnergy = 0;
+        for (int line = channel.bands->starts[band]; line < channel.bands->starts[band + 1]; ++line)
+            noiseEnergy +=
+                std::pow(std::abs(channel.xr[line]) - std::pow(channel.quantized[line], 4.0 / 3) * stepSize, 2);
+        // A scale factor is rounded down, which leaves its band up to three steps, or 4 dB, coarser than it was meant.
+        EXPECT_THAT(10 * std::log10(noiseEnergy / thresholds[band]), testing::AllOf(testing::Gt(-3), testing::Lt(8)))
+            << band;
     }
 }
 
