@@ -42,9 +42,11 @@ public:
             return false;
 
         const MpaStreamSetup& stream = mpaEncoderStream(encoder.data());
+        int32_t frameSamples = 0;
+        mpaEncoderGetFrameSamples(stream.upsamplingShift, &frameSamples, stream.header.id, stream.header.layer);
         _input = qo::util::IPipeBuffer::New();
         _output.resize(stream.outputRoom);
-        _frameInputBytes = stream.frameSamples * channels * sizeof(int16_t);
+        _frameInputBytes = frameSamples * channels * sizeof(int16_t);
         _delayBytes = mpaEncoderDelay(stream) * channels * sizeof(int16_t);
         _format = {sampleRate, 16, channels};
         _encoder = std::move(encoder);

@@ -19,7 +19,6 @@ constexpr int kPastSamples = kWindowLength - kSubbands;
 constexpr int kPartialSums = 2 * kSubbands;
 
 alignas(F32x8) constexpr auto kWeights = constant::tabulate<float, kWindowLength>([](int i) {
-    constexpr float kFullScale = 32768;
     return static_cast<float>(kPolyphaseWindow[kWindowLength - 1 - i]) * kAnalysisWindowScale / kFullScale;
 });
 

@@ -17,6 +17,9 @@ inline constexpr int kMaxFrameSamples = kMaxSlots * kSubbands;
 inline constexpr int kMaxBaseChannels = 2;
 inline constexpr int kMaxChannelSlots = 5;
 
+/// The PCM value that is 1 in the subbands.
+inline constexpr float kFullScale = 32768;
+
 inline constexpr int kHeaderBytes = 4;
 inline constexpr int kCrcBytes = 2;
 

@@ -71,7 +71,7 @@ void appendCodes(uint8_t*& stream, int32_t& bitOffset, int32_t count, const Writ
 }
 
 int limitedToEscape(int member) {
-    return std::min(std::max(member, -kMpaHuffmanEscape), kMpaHuffmanEscape);
+    return std::min(std::max(member, -mpa::kEscapeMagnitude), mpa::kEscapeMagnitude);
 }
 
 int escapeValueOf(int x, int y) {
@@ -79,7 +79,7 @@ int escapeValueOf(int x, int y) {
 }
 
 bool escapes(int member) {
-    return std::abs(member) >= kMpaHuffmanEscape;
+    return std::abs(member) >= mpa::kEscapeMagnitude;
 }
 
 /// The order is code, linbits of x, sign of x, linbits of y, sign of y.
@@ -87,7 +87,7 @@ void writeEscapedPair(BitWriter& writer, uint32_t code, int length, int x, int y
     const int signBits = (x != 0) + (y != 0);
     writer.writeAhead(code >> signBits, length - signBits);
     for (const int member : {x, y}) {
-        const uint32_t excess = std::max(std::abs(member) - kMpaHuffmanEscape, 0);
+        const uint32_t excess = std::max(std::abs(member) - mpa::kEscapeMagnitude, 0);
         writer.writeAhead(excess << 1 | (member < 0), escapes(member) * linbits + (member != 0));
     }
 }

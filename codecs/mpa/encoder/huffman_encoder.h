@@ -1,6 +1,7 @@
 // Huffman coding of runs of values, from a table that is indexed by the value itself.
 #pragma once
 
+#include "codecs/mpa/common/huffman_codes.h"
 #include "dsp/status.h"
 
 #include <cstdint>
@@ -22,12 +23,9 @@ struct alignas(32) MpaHuffmanEncodeTable {
     DspRecordKind kind;
 };
 
-/// In a table of pairs with escapes, this magnitude stands for itself and all greater ones.
-inline constexpr int kMpaHuffmanEscape = 15;
-
 /// The value under which a table with escapes lists a pair of members in -15..15. Its code ends in their sign bits.
 constexpr int mpaHuffmanEscapeValue(int x, int y) {
-    return 32 * x + y + kMpaHuffmanEscape;
+    return 32 * x + y + mpa::kEscapeMagnitude;
 }
 
 /// The bytes that `mpaHuffmanEncodeTableInit` needs for these `count` entries.

@@ -42,9 +42,7 @@ void mpaL1QuantizeFrame(std::span<SubbandChannel> channels, const MpaStreamSetup
 } // namespace
 
 void mpaL1EncoderInit(Layer1Encoder& encoder, const MpaStreamSetup& stream, uint8_t* psychoArea) {
-    const int rate = ratePerChannel(stream);
-    const int psySubbands = rate >= 128 ? 28 : rate >= 96 ? 23 : rate >= 56 ? 22 : 16;
-    mpaL12PsychoModelInit(encoder.model, stream, psySubbands, psychoArea);
+    mpaL12PsychoModelInit(encoder.model, stream, subbandsWorthCoding(stream), psychoArea);
     for (SubbandChannel& channel : encoder.channels)
         channel.table = &kLayer1Table;
 }

@@ -54,11 +54,7 @@ void mpaL2EncoderInit(Layer2Encoder& encoder, const MpaStreamSetup& stream, uint
     for (int slot = 0; slot < kMaxChannelSlots; ++slot)
         encoder.channels[slot].table =
             slot < stream.channels ? baseTable : &fullRateAllocationTable(stream.header.sampleRate());
-
-    // At the lowest rates it is the table that limits the bandwidth.
-    const int rate = ratePerChannel(stream);
-    const int worthwhile = rate >= 128 ? 28 : rate >= 96 ? 23 : rate >= 56 ? 22 : kSubbands;
-    mpaL12PsychoModelInit(encoder.model, stream, std::min(worthwhile, baseTable->sblimit), psychoArea);
+    mpaL12PsychoModelInit(encoder.model, stream, std::min(subbandsWorthCoding(stream), baseTable->sblimit), psychoArea);
 }
 
 int encodeFrame(Layer2Encoder& encoder, const MpaStreamSetup& stream, InputChannels& input, const int16_t* pcm,

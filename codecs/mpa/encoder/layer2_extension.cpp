@@ -104,7 +104,6 @@ void inheritRatios(std::span<SubbandChannel> channels) {
 }
 
 QuantizedLfe mpaQuantizeLfe(const InputChannel& input) {
-    constexpr float kFullScale = 32768;
     std::array<float, kLfeSamples> values;
     float peak = 0;
     for (int i = 0; i < kLfeSamples; ++i) {

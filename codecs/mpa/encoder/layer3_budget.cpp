@@ -11,7 +11,7 @@ namespace {
 /// What the 12 bits of part2_3_length can state.
 constexpr int kMaxChannelBits = 4095;
 
-/// Where the account of a variable bit rate stops growing. Silence gets there in an hour or so.
+/// Where the account of a variable bit rate stops growing. Silence gets there in an hour or more.
 constexpr int kMaxSavedBits = 1 << 30;
 
 /// Silence shrinks the PE range to nothing.
@@ -52,13 +52,16 @@ BitLimits granuleLimits(const BitBudget& budget) {
     return {std::min(least, most), most};
 }
 
+/// The harder the granule is among its neighbours and the fuller the reservoir, the more bits it aims at.
 int targetBits(const BitBudget& budget, float pe, const SpendingPolicy& policy) {
+    constexpr double kHardnessAtTopOfRange = 0.8;
+    constexpr double kShareBeyondReservoir = 0.7; // The rest of the mean bits is a margin for missing the target.
     const double saved = static_cast<double>(budget.reservoirBits) / budget.maxReservoirBits;
     const double fill = budget.vbr ? saved : std::min(saved, 1.0);
     const double easy = policy.easy + policy.easyBonus * fill;
     const double hard = policy.hard + policy.hardBonus * fill;
-    const double share = easy + (hard - easy) * 0.8 * budget.range.positionOf(pe);
-    const double affordable = 0.7 * budget.meanGranuleBits + budget.reservoirBits;
+    const double share = easy + (hard - easy) * kHardnessAtTopOfRange * budget.range.positionOf(pe);
+    const double affordable = kShareBeyondReservoir * budget.meanGranuleBits + budget.reservoirBits;
     return static_cast<int>(std::clamp(share * budget.meanGranuleBits, 0.0, affordable));
 }
 
@@ -115,6 +118,7 @@ int granuleBitsOf(const MpaFrameHeader& header, int frameLength) {
 }
 
 BitBudget startBudget(const MpaStreamSetup& stream, int longLimitLines, int maxReservoirBytes) {
+    constexpr float kLowPePerLine = 2.755F, kHighPePerLine = 3.045F; // 5% to either side of a ratio of 29 dB.
     const auto lines = static_cast<float>(longLimitLines * stream.channels);
     return {.id = stream.header.id,
             .vbr = stream.vbr,
@@ -123,7 +127,7 @@ BitBudget startBudget(const MpaStreamSetup& stream, int longLimitLines, int maxR
             .maxReservoirBits = 8 * maxReservoirBytes,
             .reservoirBits = 0,
             .owedBits = 0,
-            .range = {2.755F * lines, 3.045F * lines},
+            .range = {kLowPePerLine * lines, kHighPePerLine * lines},
             .peAverage = 0.5F};
 }
 

@@ -161,8 +161,8 @@ private:
     /// weakest band's and the mean.
     void removeWeakBands() {
         constexpr int kLevels = 4;
-        constexpr float kLeastEnergy = 1e-15F;
-        float excess = pe() - 1.1F * _target;
+        constexpr float kLeastEnergy = 1e-15F, kTolerableOvershoot = 1.1F;
+        float excess = pe() - kTolerableOvershoot * _target;
         if (excess <= 0)
             return;
         float weakest = std::numeric_limits<float>::max(), sum = 0;
@@ -183,6 +183,7 @@ private:
         }
     }
 
+    /// A threshold above its energy keeps a band from being coded.
     bool removeHighestBandBelow(float energy, BandDescriptor& descriptor, float& excessPe) const {
         for (int band = _bands.count - 1; band >= 0; --band)
             if (descriptor.energies[band] <= energy && descriptor.pe[band] >= 0) {

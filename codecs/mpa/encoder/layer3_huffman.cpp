@@ -175,6 +175,19 @@ Choice mpaL3ChooseTable(const HuffmanTables& tables, std::span<const int16_t> ma
     return best;
 }
 
+/// Gives each region of the big values its table, and returns the bits of them all.
+int mpaL3CountRegionBits(const HuffmanTables& tables, GranuleChannel& channel) {
+    int bits = 0;
+    for (int region = 0; region < kBigValueRegions; ++region) {
+        const LineRun lines = channel.coding.regions[region];
+        const Choice choice =
+            mpaL3ChooseTable(tables, std::span(channel.quantized).subspan(lines.begin, lines.width()));
+        channel.coding.tableSelect[region] = choice.table;
+        bits += choice.bits;
+    }
+    return bits;
+}
+
 size_t mpaL3WriteBigValues(const HuffmanTables& tables, const GranuleChannel& channel, const SignedLines& signedLines,
                            std::span<uint8_t> mainData, size_t position) {
     uint8_t* byte = &mainData[position / 8];
@@ -222,15 +235,9 @@ void mpaL3InitHuffmanEncodeTables(HuffmanTables& tables, const MpaFrameHeader& h
 int mpaL3CountBits(const HuffmanTables& tables, GranuleChannel& channel) {
     return withWidestVectors([&] {
         GranuleCoding& coding = channel.coding;
-        coding.part23Length = coding.part2Length + countQuadruples(channel);
+        const int quadrupleBits = countQuadruples(channel);
         divideBigValues(tables, channel);
-        for (int region = 0; region < kBigValueRegions; ++region) {
-            const LineRun lines = coding.regions[region];
-            const Choice choice =
-                mpaL3ChooseTable(tables, std::span(channel.quantized).subspan(lines.begin, lines.width()));
-            coding.tableSelect[region] = choice.table;
-            coding.part23Length += choice.bits;
-        }
+        coding.part23Length = coding.part2Length + mpaL3CountRegionBits(tables, channel) + quadrupleBits;
         return coding.part23Length;
     });
 }

@@ -31,6 +31,11 @@ void addExtension(int inputChannels, MpaStreamSetup& stream) {
     }
 }
 
+/// The bit rate of a base channel in kbit/s, doubled at the low sampling frequencies, whose frames last twice as long.
+int ratePerChannel(const MpaStreamSetup& stream) {
+    return stream.header.bitrate() / stream.channels * (stream.header.id == 0 ? 2 : 1);
+}
+
 MpaStereoMode usableStereoMode(MpaStereoMode wanted, const MpaStreamSetup& stream) {
     if (stream.channels == 1)
         return MPA_STEREO_MODE_NONE;
@@ -90,8 +95,16 @@ MpaStatus setUpStream(const MpaEncoderParameters& parameters, MpaStreamSetup& st
     return MPA_STATUS_OK;
 }
 
-int ratePerChannel(const MpaStreamSetup& stream) {
-    return stream.header.bitrate() / stream.channels * (stream.header.id == 0 ? 2 : 1);
+int subbandsWorthCoding(const MpaStreamSetup& stream) {
+    struct Grade {
+        int leastRate, subbands;
+    };
+    for (const Grade grade : {Grade{128, 28}, {96, 23}, {56, 22}})
+        if (ratePerChannel(stream) >= grade.leastRate)
+            return grade.subbands;
+
+    // At the lowest rates it is the allocation table that limits Layer II.
+    return stream.header.layer == 1 ? kSubbands / 2 : kSubbands;
 }
 
 } // namespace vek::mpa::encoder

@@ -70,8 +70,8 @@ inline int sideBytesOf(const MpaFrameHeader& header) {
     return header.headerBytes() + header.sideInfoBytes();
 }
 
-/// The bit rate of a base channel in kbit/s, doubled at the low sampling frequencies, whose frames last twice as long.
-int ratePerChannel(const MpaStreamSetup& stream);
+/// The bandwidth that the bit rate of Layer I or II can afford.
+int subbandsWorthCoding(const MpaStreamSetup& stream);
 
 } // namespace mpa::encoder
 } // namespace vek

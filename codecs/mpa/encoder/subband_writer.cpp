@@ -81,10 +81,11 @@ void writeScaleFactors(MpaBitWriter& writer, const ChannelGroup& group) {
     forEachAllocated(group, [&](const SubbandChannel& channel, int subband) {
         const int count = kScaleFactorsSent[channel.scfsi[subband]];
         const ScaleFactors& parts = channel.scaleFactors;
-        const uint32_t three = (parts[0][subband] << kScaleFactorBits | parts[count == 2 ? 2 : 1][subband])
-                                   << kScaleFactorBits |
-                               parts[2][subband];
-        writer.writeAhead(three >> (kScaleFactorParts - count) * kScaleFactorBits, count * kScaleFactorBits);
+        writer.writeAhead(parts[0][subband], kScaleFactorBits);
+        if (count == kScaleFactorParts)
+            writer.writeAhead(parts[1][subband], kScaleFactorBits);
+        if (count > 1)
+            writer.writeAhead(parts[2][subband], kScaleFactorBits);
     });
 }
 

@@ -32,12 +32,16 @@ int sourceOf(const Extension& extension, int group, int slot) {
     return crosstalkSource(extension.config.configurationIndex, crosstalk, slot);
 }
 
+bool mpaMcIsTransmitted(const Extension& extension, int group, int slot) {
+    return sourceOf(extension, group, slot) == slot;
+}
+
 /// A matrixed channel is predicted when its samples are transmitted, and serve no other channel.
 bool isPredicted(const Extension& extension, int group, int slot) {
     for (int other = slot + 1; other < extension.slots(); ++other)
         if (sourceOf(extension, group, other) == slot)
             return false;
-    return sourceOf(extension, group, slot) == slot;
+    return mpaMcIsTransmitted(extension, group, slot);
 }
 
 bool readCrosstalk(BitReader& reader, Extension& extension) {
