@@ -11,6 +11,13 @@ namespace vek {
 using MpaBitReader = BitReader;
 using MpaBitWriter = BitWriter;
 
+/// A reader that stands `position` bits into `bytes`.
+inline MpaBitReader mpaBitReaderInit(std::span<const uint8_t> bytes, size_t position) {
+    MpaBitReader reader(bytes);
+    reader.seek(position);
+    return reader;
+}
+
 enum MpaChannelMode : int32_t {
     MPA_MODE_STEREO = 0,
     MPA_MODE_JOINT_STEREO = 1,

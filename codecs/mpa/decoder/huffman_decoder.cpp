@@ -1,168 +1,92 @@
 #include "codecs/mpa/decoder/huffman_decoder.h"
 
-#include "codecs/mpa/decoder/huffman_lookup.h"
+#include "codecs/mpa/common/frame_header.h"
+#include "codecs/mpa/common/huffman_codes.h"
+#include "dsp/alignment.h"
 
-#include <cstring>
-#include <utility>
+#include <cstdlib>
 
-namespace vek::mpa::decoder {
+namespace vek {
 namespace {
 
-template <const auto& kCodes, int kSide>
-constexpr auto kEntries = mpaHuffmanDecodeTableInit<mpaHuffmanDecodeTableSize(kCodes)>(kCodes, kSide);
+/// With more, a magnitude would not fit 16 bits.
+constexpr int kMostLinbits = 14;
 
-template <size_t kNumber>
-constexpr std::span<const HuffmanCode> kPairCodes = kPairTables[kNumber].codes;
-
-template <size_t kNumber>
-constexpr std::span<const HuffmanCode> kQuadrupleCodes = kQuadrupleTables[kNumber];
-
-template <size_t kNumber>
-constexpr MpaHuffmanDecodeTable pairLookup() {
-    constexpr PairTable kTable = kPairTables[kNumber];
-    constexpr size_t kFirstWithSameCodes = kTable.linbits > 0 ? kNumber / 8 * 8 : kNumber;
-    if constexpr (kTable.codes.empty())
-        return {};
-    else
-        return {kEntries<kPairCodes<kFirstWithSameCodes>, kTable.side>.data(), kTable.linbits};
+const MpaHuffmanDecodeTable& tableIn(const void* buffer) {
+    return *reinterpret_cast<const MpaHuffmanDecodeTable*>(alignUp(const_cast<void*>(buffer)));
 }
 
-/// The tables of pairs by their numbers, and then the two of quadruples.
-template <size_t... kNumber>
-constexpr auto mpaL3InitHuffmanTables(std::index_sequence<kNumber...>) {
-    return std::array{pairLookup<kNumber>()..., MpaHuffmanDecodeTable{kEntries<kQuadrupleCodes<0>, 0>.data()},
-                      MpaHuffmanDecodeTable{kEntries<kQuadrupleCodes<1>, 0>.data()}};
+bool isTable(const void* buffer) {
+    return tableIn(buffer).kind == DSP_RECORD_KIND_HUFFMAN_DECODE;
 }
 
-constexpr auto kHuffTables = mpaL3InitHuffmanTables(std::make_index_sequence<kPairTableCount>());
-
-/// The values of a symbol of `kCount` digits in base `kBase`, by the symbol and the `kCount` bits behind its code. Each
-/// value other than 0 takes the next of those bits for its sign.
-template <int kCount, int kBase>
-constexpr auto kSignedValues = [] {
-    constexpr int kSymbols = static_cast<int>(constant::pow(kBase, kCount));
-    return constant::tabulate<std::array<int16_t, kCount>, kSymbols << kCount>([](int index) {
-        std::array<int16_t, kCount> values{};
-        int signBit = 1 << kCount;
-        for (int i = 0, weight = kSymbols / kBase; i < kCount; ++i, weight /= kBase) {
-            const int magnitude = (index >> kCount) / weight % kBase;
-            signBit >>= magnitude != 0 ? 1 : 0;
-            values[i] = static_cast<int16_t>(index & signBit ? -magnitude : magnitude);
+/// Returns `read(reader)` and moves the position on. Nobody says where the stream ends, so the reader is given one byte
+/// more each time until `read` stays within its bytes.
+template <class Read>
+auto take(const uint8_t*& stream, int32_t& bitOffset, const Read& read) {
+    for (size_t bytes = 1;; ++bytes) {
+        MpaBitReader reader = mpaBitReaderInit({stream, bytes}, bitOffset);
+        const auto result = read(reader);
+        if (reader.bitsLeft() >= 0) {
+            stream += reader.position() / 8;
+            bitOffset = static_cast<int32_t>(reader.position() % 8);
+            return result;
         }
-        return values;
-    });
-}();
-
-/// Reads code after code. What is left of the bits of one is enough to start looking up the next, so the look-up need
-/// not wait for the stream to be read again.
-class CodeReader {
-public:
-    explicit CodeReader(const BitReader& reader) : _reader(reader), _rest(reader.window()) {}
-
-    size_t position() const { return _reader.position(); }
-
-    /// Decodes a symbol into `kCount` values.
-    template <int kCount, int kBase>
-    void readTuple(const MpaHuffmanDecodeTable& table, int16_t* values) {
-        const uint64_t bits = _reader.window();
-        takeSigns<kCount, kBase>(bits, table.lookUp(bits, _rest), values);
     }
-
-    /// The same for a pair in which a magnitude of 15 is followed by linbits.
-    void readEscapedPair(const MpaHuffmanDecodeTable& table, int16_t* values) {
-        const uint64_t bits = _reader.window();
-        const HuffmanEntry entry = table.lookUp(bits, _rest);
-        const int x = entry.symbol / kPairSymbolBase, y = entry.symbol % kPairSymbolBase;
-        if (std::max(x, y) < kEscapeMagnitude)
-            return takeSigns<2, kPairSymbolBase>(bits, entry, values);
-        int used = entry.codeBits;
-        for (int magnitude : {x, y}) {
-            const int linbits = magnitude == kEscapeMagnitude ? table.linbits : 0;
-            const int tail = static_cast<int>(bits << used >> (63 - linbits));
-            magnitude += tail >> 1;
-            used += linbits + (magnitude != 0 ? 1 : 0);
-            const int sign = -(tail & 1);
-            *values++ = static_cast<int16_t>((magnitude ^ sign) - sign);
-        }
-        moveOn(bits, used);
-    }
-
-private:
-    template <int kCount, int kBase>
-    void takeSigns(uint64_t bits, HuffmanEntry entry, int16_t* values) {
-        const size_t signs = bits << entry.codeBits >> (64 - kCount);
-        const auto& tuple = kSignedValues<kCount, kBase>[(size_t{entry.symbol} << kCount) + signs];
-        std::memcpy(values, tuple.data(), sizeof tuple);
-        moveOn(bits, entry.totalBits);
-    }
-
-    /// A pair takes at most 36 of the 57 bits of a window, which leaves more than a root's worth.
-    void moveOn(uint64_t bits, int used) {
-        _rest = bits << used;
-        _reader.skip(used);
-    }
-
-    BitReader _reader;
-    uint64_t _rest;
-};
-
-void mpaHuffmanDecodeBlock(CodeReader& reader, MpaHuffmanDecodeTable table, std::span<int16_t> values) {
-    for (size_t i = 0; i < values.size(); i += 2)
-        reader.readTuple<2, kPairSymbolBase>(table, &values[i]);
 }
 
-void mpaHuffmanDecodePairs(CodeReader& reader, MpaHuffmanDecodeTable table, std::span<int16_t> values) {
-    for (size_t i = 0; i < values.size(); i += 2)
-        reader.readEscapedPair(table, &values[i]);
-}
-
-/// Decodes until the bits or the lines run out, and returns how many lines are then done. A quadruple that passes
-/// `end` was stuffing.
-int decodeQuadruples(CodeReader& reader, size_t end, MpaHuffmanDecodeTable table, int line, QuantisedLines& lines) {
-    for (; line + 4 <= kGranuleLines && reader.position() < end; line += 4) {
-        reader.readTuple<4, 2>(table, &lines.values[line]);
-        if (reader.position() > end)
-            break;
+/// The table's codes end in sign bits, but linbits come before those. So the signs are given back and read again.
+bool readPair(MpaBitReader& reader, const MpaHuffmanDecodeTable& table, int linbits, int16_t* values) {
+    const auto pair = table.read(reader);
+    if (!pair)
+        return false;
+    const int x = *pair >> 8, y = *pair - mpaHuffmanPairValue(x, 0);
+    reader.seek(reader.position() - (x != 0) - (y != 0));
+    for (int magnitude : {std::abs(x), std::abs(y)}) {
+        if (magnitude == mpa::kEscapeMagnitude)
+            magnitude += static_cast<int>(reader.read(linbits));
+        *values++ = static_cast<int16_t>(magnitude != 0 && reader.readFlag() ? -magnitude : magnitude);
     }
-    return line;
-}
-
-/// Where the three regions of pairs end.
-std::array<int, 3> regionEnds(const MpaFrameHeader& header, const GranuleInfo& info) {
-    const auto& starts = kLongBandStarts[header.rateIndex()];
-    const int first = info.blockType == BLOCK_SHORT ? kShortWindows * kShortBandStarts[header.rateIndex()][3]
-                                                    : starts[info.region0Count + 1];
-    const int second = starts[std::min(info.region0Count + info.region1Count + 2, kLongBands)];
-    const int last = std::min(2 * info.bigValues, kGranuleLines);
-    return {std::min(first, last), std::min(second, last), last};
+    return true;
 }
 
 } // namespace
 
-bool mpaL3DecodeHuffman(BitReader reader, size_t end, const MpaFrameHeader& header, const GranuleInfo& info,
-                        QuantisedLines& lines) {
-    return withWidestVectors([&] {
-        CodeReader codes(reader);
-        const auto ends = regionEnds(header, info);
-        int line = 0;
-        for (size_t region = 0; region < ends.size(); line = ends[region++]) {
-            const auto values = std::span(lines.values).subspan(line, ends[region] - line);
-            const MpaHuffmanDecodeTable& table = kHuffTables[info.tableSelect[region]];
-            if (table.linbits > 0)
-                mpaHuffmanDecodePairs(codes, table, values);
-            else if (table.entries)
-                mpaHuffmanDecodeBlock(codes, table, values);
-            else if (info.tableSelect[region] == 0)
-                std::fill(values.begin(), values.end(), 0);
-            else if (!values.empty())
-                return false;
-        }
-        line = decodeQuadruples(codes, end, kHuffTables[kPairTableCount + info.count1Table], line, lines);
-        while (line > 0 && lines.values[line - 1] == 0)
-            --line;
-        lines.nonzeroLines = line;
-        return true;
-    });
+DspStatus mpaHuffmanDecodeOne(const uint8_t** stream, int32_t* bitOffset, int16_t* value, const void* table) {
+    return mpaHuffmanDecodeBlock(stream, bitOffset, value, 1, table);
 }
 
-} // namespace vek::mpa::decoder
+DspStatus mpaHuffmanDecodeBlock(const uint8_t** stream, int32_t* bitOffset, int16_t* values, int32_t count,
+                                const void* table) {
+    if (anyNull(stream, bitOffset, values, table) || !*stream)
+        return DSP_STATUS_NULL_POINTER;
+    if (!mpa::isBitOffset(*bitOffset) || !isTable(table))
+        return DSP_STATUS_BAD_HUFFMAN_ARGUMENT;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto value = take(*stream, *bitOffset, [=](MpaBitReader& reader) { return tableIn(table).read(reader); });
+        if (!value)
+            return DSP_STATUS_BAD_HUFFMAN_CODE;
+        values[i] = static_cast<int16_t>(*value);
+    }
+    return DSP_STATUS_OK;
+}
+
+DspStatus mpaHuffmanDecodePairs(const uint8_t** stream, int32_t* bitOffset, int32_t linbits, int16_t* values,
+                                int32_t count, const void* table) {
+    if (anyNull(stream, bitOffset, values, table) || !*stream)
+        return DSP_STATUS_NULL_POINTER;
+    if (!mpa::isBitOffset(*bitOffset))
+        return DSP_STATUS_BAD_BIT_POSITION;
+    if (!isTable(table))
+        return DSP_STATUS_WRONG_KIND;
+    if (linbits < 0 || linbits > kMostLinbits)
+        return DSP_STATUS_BAD_HUFFMAN_ARGUMENT;
+    for (int32_t i = 0; i + 1 < count; i += 2) {
+        const auto read = [=](MpaBitReader& reader) { return readPair(reader, tableIn(table), linbits, values + i); };
+        if (!take(*stream, *bitOffset, read))
+            return DSP_STATUS_BAD_HUFFMAN_CODE;
+    }
+    return DSP_STATUS_OK;
+}
+
+} // namespace vek

@@ -22,7 +22,7 @@ struct HuffmanEntry {
     uint16_t symbol;   ///< In a link, the index of the subtable.
 };
 
-struct MpaHuffmanDecodeTable {
+struct HuffmanLookup {
     const HuffmanEntry* entries = nullptr;
     int linbits = 0;
 
@@ -58,7 +58,7 @@ constexpr void enter(HuffmanEntry* table, int width, int code, int length, Huffm
 } // namespace lookup
 
 /// In entries.
-constexpr size_t mpaHuffmanDecodeTableSize(std::span<const HuffmanCode> codes) {
+constexpr size_t lookupSize(std::span<const HuffmanCode> codes) {
     size_t size = lookup::kRootEntries;
     for (const int width : lookup::subtableWidths(codes))
         size += width > 0 ? 1 << width : 0;
@@ -67,7 +67,7 @@ constexpr size_t mpaHuffmanDecodeTableSize(std::span<const HuffmanCode> codes) {
 
 /// `side` is that of a table of pairs, or 0 for quadruples.
 template <size_t Size>
-constexpr std::array<HuffmanEntry, Size> mpaHuffmanDecodeTableInit(std::span<const HuffmanCode> codes, int side) {
+constexpr std::array<HuffmanEntry, Size> lookupEntries(std::span<const HuffmanCode> codes, int side) {
     std::array<HuffmanEntry, Size> entries{};
     const auto widths = lookup::subtableWidths(codes);
     for (int prefix = 0, next = lookup::kRootEntries; prefix < lookup::kRootEntries; ++prefix) {

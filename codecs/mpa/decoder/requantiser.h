@@ -1,7 +1,7 @@
 // The requantisation of Layer III, ISO/IEC 11172-3 clause 2.4.3.4.7.
 #pragma once
 
-#include "codecs/mpa/decoder/huffman_decoder.h"
+#include "codecs/mpa/decoder/layer3_huffman.h"
 #include "codecs/mpa/decoder/scale_factors.h"
 #include "dsp/status.h"
 

@@ -46,10 +46,6 @@ Codebook codebookIn(const void* buffer) {
     return {lengths, reinterpret_cast<const uint32_t*>(lengths + (1 << table.indexBits))};
 }
 
-bool isBitOffset(int32_t offset) {
-    return offset >= 0 && offset < 8;
-}
-
 /// Calls `writeItem(writer, i)` for `count` items at the position, and moves the position on. The writer runs ahead of
 /// its bits, so it works in a buffer of its own, from which only the bytes that hold codes are passed on.
 template <class WriteItem>
@@ -129,7 +125,7 @@ DspStatus mpaHuffmanEncodeBlock(const int16_t* values, int32_t count, uint8_t** 
                                 const void* table) {
     if (anyNull(values, stream, bitOffset, table) || !*stream)
         return DSP_STATUS_NULL_POINTER;
-    if (count < 1 || !isBitOffset(*bitOffset) || !isTable(table))
+    if (count < 1 || !mpa::isBitOffset(*bitOffset) || !isTable(table))
         return DSP_STATUS_BAD_HUFFMAN_ARGUMENT;
     const Codebook book = codebookIn(table);
     withWidestVectors([&] {
@@ -144,7 +140,7 @@ DspStatus mpaHuffmanEncodePairs(const int16_t* values, int32_t count, int32_t li
                                 int32_t* bitOffset, const void* table) {
     if (anyNull(values, stream, bitOffset, table) || !*stream)
         return DSP_STATUS_NULL_POINTER;
-    if (!isBitOffset(*bitOffset))
+    if (!mpa::isBitOffset(*bitOffset))
         return DSP_STATUS_BAD_BIT_POSITION;
     if (!isTable(table))
         return DSP_STATUS_WRONG_KIND;

@@ -1,19 +1,13 @@
 // Huffman coding of runs of values, from a table that is indexed by the value itself.
 #pragma once
 
+#include "codecs/mpa/common/huffman_code_list.h"
 #include "codecs/mpa/common/huffman_codes.h"
 #include "dsp/status.h"
 
 #include <cstdint>
 
 namespace vek {
-
-/// One entry of the list from which an encoding table is built.
-struct MpaHuffmanCodeEntry {
-    int32_t value;
-    uint32_t code;
-    int32_t length;
-};
 
 /// The head of a table in a caller's buffer. The code lengths follow it, and the codes follow them.
 struct alignas(32) MpaHuffmanEncodeTable {
