@@ -130,7 +130,7 @@ MpaStatus mpaDecoderGetChannelInfo(const void* block, int32_t* channels, int32_t
 MpaStatus mpaDecoderGetFrameSamples(const void* block, int32_t* samples) {
     if (anyNull(block, samples))
         return MPA_STATUS_NULL_ARGUMENT;
-    *samples = stateIn(block).sync.header.frameSamples();
+    *samples = stateIn(block).sync.candidate.frameSamples();
     return MPA_STATUS_OK;
 }
 

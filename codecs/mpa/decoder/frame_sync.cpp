@@ -61,8 +61,9 @@ Verdict judgeFixedBitrate(const MpaFrameHeader& header, Bytes input, bool firstF
     if (firstFrame && !startsLike(&input[frameBytes], header.pack(), kStreamBits))
         return {MPA_STATUS_NO_FRAME};
     const Bytes frame = input.first(frameBytes);
-    return {holdsCrcRun(header, frame) && mpaCheckHeaderCrc(header, frame) ? MPA_STATUS_OK : MPA_STATUS_NO_FRAME,
-            frameBytes};
+    if (!holdsCrcRun(header, frame) || !mpaCheckHeaderCrc(header, frame))
+        return {MPA_STATUS_NO_FRAME};
+    return {MPA_STATUS_OK, frameBytes};
 }
 
 /// A free-format frame ends where the next one begins.
@@ -108,6 +109,7 @@ MpaFrameSearch mpaParseHeader(MpaSyncState& state, Bytes input) {
         const auto header = MpaFrameHeader::unpack(loadBigEndian32(&input[start]));
         if (!header.valid())
             continue;
+        state.candidate = header;
         const Bytes rest = input.subspan(start);
         const auto [status, frameBytes] = header.freeFormat()
                                               ? judgeFreeFormat(header, rest, !state.header.freeFormat())

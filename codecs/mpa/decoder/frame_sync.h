@@ -15,6 +15,7 @@ inline constexpr size_t kId3v2HeaderBytes = 10;
 size_t mpaDetectId3v2(std::span<const uint8_t> input);
 
 struct MpaSyncState {
+    MpaFrameHeader candidate;                 ///< The last valid header that was seen, even if its frame was not whole.
     MpaFrameHeader header;                    ///< The last that was accepted.
     std::optional<MpaFrameHeader> lastHeader; ///< Of the last frame that was decoded; the decoder sets it.
 };

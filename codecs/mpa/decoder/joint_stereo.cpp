@@ -38,25 +38,35 @@ Panning panningOf(const MpaFrameHeader& header, const GranuleInfo& info, int pos
 
 int codedPosition(const MpaFrameHeader& header, const BandLayout& layout, const ScaleFactors& factors, int band) {
     const int position = factors.of(layout, band);
+    // The highest code is the illegal position. MPEG-1 takes 7 for that, however wide the scale factor was.
     const int bits = header.id == 1 ? 3 : factors.lsfSlen[band];
     return bits > 0 && position == (1 << bits) - 1 ? kIllegal : position;
 }
 
-/// Intensity stereo begins above the highest band in which the right channel has a line of its own. Each short window
-/// has its own such band.
-Positions intensityPositions(const MpaFrameHeader& header, const BandLayout& layout, const ScaleFactors& factors,
-                             const Spectrum& right) {
+/// The bands up to the highest in which the right channel has a line of its own; intensity stereo begins above them.
+/// Each short window has its own such band, and the long bands of a mixed block lie below all three.
+std::array<bool, kMaxListedBands> independentBands(const BandLayout& layout, const Spectrum& right) {
     std::array<bool, kMaxListedBands> independent{};
-    std::array<bool, kShortWindows> windowHasLines{};
+    std::array<bool, kShortWindows> seenInWindow{};
+    bool seenAnywhere = false;
     for (int band = layout.count - 1; band >= 0; --band) {
         const bool hasLines =
             std::any_of(right.lines.begin() + layout.starts[band], right.lines.begin() + layout.starts[band + 1],
                         [](float x) { return x != 0; });
-        if (band < layout.longBands)
-            windowHasLines[0] |= windowHasLines[1] || windowHasLines[2];
-        independent[band] = windowHasLines[band < layout.longBands ? 0 : layout.window(band)] |= hasLines;
+        seenAnywhere |= hasLines;
+        if (band < layout.longBands) {
+            independent[band] = seenAnywhere;
+        } else {
+            seenInWindow[layout.window(band)] |= hasLines;
+            independent[band] = seenInWindow[layout.window(band)];
+        }
     }
+    return independent;
+}
 
+Positions intensityPositions(const MpaFrameHeader& header, const BandLayout& layout, const ScaleFactors& factors,
+                             const Spectrum& right) {
+    const auto independent = independentBands(layout, right);
     Positions positions{};
     for (int band = 0; band < layout.count; ++band) {
         // A band without a scale factor follows the one below it, if that is in intensity stereo too.

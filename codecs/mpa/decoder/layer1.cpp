@@ -35,9 +35,9 @@ void mpaL1ReadFrame(BitReader reader, int bound, std::span<Layer1Channel> channe
     int slotBits = 0;
     for (int subband = 0; subband < kSubbands; ++subband) {
         for (Layer1Channel& channel : channels) {
-            if (borrows(channel, subband))
-                channel.allocation[subband] = first.allocation[subband];
-            else if ((channel.allocation[subband] = reader.read(kAllocationBits)) != 0)
+            const bool borrowed = borrows(channel, subband);
+            channel.allocation[subband] = borrowed ? first.allocation[subband] : reader.read(kAllocationBits);
+            if (!borrowed && channel.allocation[subband] != 0)
                 slotBits += channel.allocation[subband] + 1;
         }
     }
@@ -76,9 +76,7 @@ void mpaL1Synthesize(std::span<const Layer1Channel> channels, PcmOutput& output,
 void mpaL1DecodeFrame(const MpaFrameHeader& header, std::span<const uint8_t> frame, PcmOutput& output, int16_t* pcm) {
     std::array<Layer1Channel, kMaxBaseChannels> storage{};
     const auto channels = std::span(storage).first(header.channels());
-    BitReader reader(frame);
-    reader.skip(8 * header.headerBytes());
-    mpaL1ReadFrame(reader, header.intensityBound(), channels);
+    mpaL1ReadFrame(mpaBitReaderInit(frame, 8 * header.headerBytes()), header.intensityBound(), channels);
     mpaL1Synthesize(channels, output, pcm);
 }
 

@@ -6,14 +6,13 @@
 namespace vek::mpa::decoder {
 namespace {
 
-/// Leaves `reader` behind the audio data.
+/// Takes `reader` from behind the header to behind the audio data. False when the CRC fails.
 bool readBaseChannels(BitReader& reader, const MpaFrameHeader& header, std::span<const uint8_t> frame,
                       const CodedChannels& channels) {
     for (int channel = 0; channel < header.channels(); ++channel)
         for (int subband = 0; subband < kSubbands; ++subband)
             channels.all[channel].source[subband] = subband < header.intensityBound() ? channel : 0;
 
-    reader.seek(8 * kHeaderBytes);
     const uint32_t streamCrc = reader.read(header.protection * 8 * kCrcBytes);
     readAllocationAndScfsi(reader, channels);
     if (header.protection &&
@@ -44,9 +43,10 @@ void decodeExtension(Layer2State& state, const MpaFrameHeader& header, const Bit
 
 bool mpaL2DecodeFrame(Layer2State& state, const MpaFrameHeader& header, std::span<const uint8_t> frame) {
     const AllocationTable* table = mpaSelectLayer2AllocTable(header);
-    BitReader reader(frame);
-    if (!table ||
-        !readBaseChannels(reader, header, frame, {std::span(state.codes).first(header.channels()), 0, *table}))
+    if (!table)
+        return false;
+    MpaBitReader reader = mpaBitReaderInit(frame, 8 * kHeaderBytes);
+    if (!readBaseChannels(reader, header, frame, {std::span(state.codes).first(header.channels()), 0, *table}))
         return false;
     mpaL2Dequantize(state, header.channels());
     decodeExtension(state, header, reader);

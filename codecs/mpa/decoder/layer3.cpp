@@ -18,11 +18,11 @@ bool readSpectrum(BitReader& mainData, const MpaFrameHeader& header, int channel
         return false;
 
     const BandLayout& layout = bandLayout(header, info.kind());
+    const bool intensityPositions = channel == 1 && (header.modeExtension & MPA_JOINT_INTENSITY) != 0;
     if (header.id == 1)
         mpaL3ReadScaleFactors(reader, info, layout, factors);
     else
-        mpaL3ReadScaleFactorsLsf(reader, info, layout, channel == 1 && (header.modeExtension & MPA_JOINT_INTENSITY),
-                                 factors);
+        mpaL3ReadScaleFactorsLsf(reader, info, layout, intensityPositions, factors);
     QuantisedLines quantised;
     if (!mpaL3DecodeHuffman(reader, mainData.position(), header, info, quantised))
         return false;
@@ -57,7 +57,7 @@ MpaStatus mpaL3DecodeFrame(Layer3State& state, const MpaFrameHeader& header, std
     const size_t mainDataOffset = header.headerBytes() + header.sideInfoBytes();
     if (frame.size() < mainDataOffset)
         return MPA_STATUS_BAD_FRAME;
-    const BitReader reader(frame.subspan(header.headerBytes()));
+    const MpaBitReader reader = mpaBitReaderInit(frame, 8 * header.headerBytes());
     SideInfo side;
     const bool sideInfoIsSound = header.id == 1 ? mpaL3ReadSideInfo(reader, header.channels(), side)
                                                 : mpaL3ReadSideInfoLsf(reader, header.channels(), side);

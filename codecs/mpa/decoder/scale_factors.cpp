@@ -15,6 +15,8 @@ struct LsfCoding {
 
 constexpr int kPreemphasisedRow = 2;
 
+// `scalefacCompress` falls into one of three ranges, within which its digits of mixed radix are the lengths.
+
 LsfCoding scaleFactorCoding(int code) {
     if (code < 400)
         return {0, {code / 16 / 5, code / 16 % 5, code / 4 % 4, code % 4}};
@@ -44,10 +46,12 @@ void mpaL3ReadScaleFactors(BitReader& reader, const GranuleInfo& info, const Ban
                            ScaleFactors& factors) {
     const int slen1 = kSlen1[info.scalefacCompress], slen2 = kSlen2[info.scalefacCompress];
     if (info.kind() == BlockKind::Long) {
-        for (int group = 0; group < kPartitions; ++group)
-            if ((info.scfsiBits & 8 >> group) == 0)
+        for (int group = 0; group < kPartitions; ++group) {
+            const bool kept = (info.scfsiBits >> (kPartitions - 1 - group) & 1) != 0;
+            if (!kept)
                 readBands(reader, layout, kScfsiGroupStarts[group], kScfsiGroupStarts[group + 1],
                           group < 2 ? slen1 : slen2, factors);
+        }
         return;
     }
     constexpr int kUpperShortBands = 6;
@@ -62,9 +66,10 @@ void mpaL3ReadScaleFactorsLsf(BitReader& reader, GranuleInfo& info, const BandLa
                                                 : scaleFactorCoding(info.scalefacCompress);
     info.preflag = coding.row == kPreemphasisedRow;
     const auto& sizes = kLsfPartitionSizes[coding.row][static_cast<size_t>(info.kind())];
-    for (int partition = 0, first = 0; partition < kPartitions; first += sizes[partition++]) {
+    for (int partition = 0, first = 0; partition < kPartitions; ++partition) {
         readBands(reader, layout, first, first + sizes[partition], coding.slen[partition], factors);
         std::fill_n(factors.lsfSlen.begin() + first, sizes[partition], coding.slen[partition]);
+        first += sizes[partition];
     }
 }
 

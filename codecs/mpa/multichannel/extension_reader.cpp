@@ -14,9 +14,19 @@ int readField(BitReader& reader, int bits) {
     return static_cast<int>(reader.read(bits));
 }
 
-/// Returns the register after the bits from `start` up to where `end` stands.
-uint16_t mpaCrcAccumulate(uint16_t crc, const BitReader& start, const BitReader& end) {
-    return mpaCrcUpdateBits(crc, start, end.position() - start.position());
+/// A run of bits that the CRC covers, and the register before them.
+struct CrcRun {
+    BitReader start;
+    uint16_t crcRegister;
+};
+
+CrcRun mpaCrcBegin(const BitReader& reader, uint16_t crcRegister) {
+    return {reader, crcRegister};
+}
+
+/// Ends the run where `reader` stands, and returns the register.
+uint16_t mpaCrcAccumulate(const CrcRun& run, const BitReader& reader) {
+    return mpaCrcUpdateBits(run.crcRegister, run.start, reader.position() - run.start.position());
 }
 
 MpaMcHeader mpaMcReadHeader(BitReader& reader) {
@@ -126,20 +136,19 @@ CodedChannels channelsOf(const Extension& extension, ChannelCodes& codes, const 
 
 ExtensionCheck readProtectedFields(BitReader& reader, const AllocationTable& table, Extension& extension,
                                    ChannelCodes& codes) {
-    const BitReader headerStart = reader;
+    const CrcRun headerRun = mpaCrcBegin(reader, kMpaCrcStart);
     extension = {mpaMcReadHeader(reader)};
-    const uint16_t headerCrc = mpaCrcAccumulate(kMpaCrcStart, headerStart, reader);
+    const uint16_t headerCrc = mpaCrcAccumulate(headerRun, reader);
     const uint32_t streamCrc = reader.read(8 * kCrcBytes);
 
-    const BitReader statusStart = reader;
+    const CrcRun statusRun = mpaCrcBegin(reader, headerCrc);
     if (!readCompositeStatus(reader, extension))
         return ExtensionCheck::ReservedMode;
     if (extension.header.lfe)
         extension.lfe.allocation = readAllocation(reader, table, 0);
     setSources(extension, codes);
     readAllocationAndScfsi(reader, channelsOf(extension, codes, table));
-    return mpaCrcAccumulate(headerCrc, statusStart, reader) == streamCrc ? ExtensionCheck::Passed
-                                                                         : ExtensionCheck::WrongCrc;
+    return mpaCrcAccumulate(statusRun, reader) == streamCrc ? ExtensionCheck::Passed : ExtensionCheck::WrongCrc;
 }
 
 bool readUnprotectedFields(BitReader reader, const AllocationTable& table, Extension& extension, ChannelCodes& codes) {

@@ -1,7 +1,9 @@
+#include "codecs/mpa/decoder/hybrid_synthesis.h"
 #include "codecs/mpa/decoder/requantiser.h"
 #include "codecs/mpa/decoder/reservoir.h"
 #include "tests/codecs/mpa/decoder/layer3_frames.h"
 #include "tests/codecs/mpa/decoder/test_decoder.h"
+#include "tests/support/allocations.h"
 
 #include <gmock/gmock.h>
 
@@ -67,7 +69,27 @@ TEST(MpaDecoder, RefusesBadArguments) {
     EXPECT_EQ(mpaDecodeFrame(&input, -1, &number, &pcm, decoder), MPA_STATUS_NEED_MORE_DATA);
     EXPECT_EQ(mpaDecoderGetChannelInfo(nullptr, &number, &number), MPA_STATUS_NULL_ARGUMENT);
     EXPECT_EQ(mpaDecoderGetFrameSamples(nullptr, &number), MPA_STATUS_NULL_ARGUMENT);
-    EXPECT_EQ(TestDecoder().frameSamples(), 0);
+}
+
+TEST(MpaDecoder, KnowsTheSamplesOfAFrameFromItsHeaderAlone) {
+    TestDecoder decoder;
+    EXPECT_EQ(decoder.frameSamples(), 0);
+    EXPECT_EQ(decoder.decodeFrame(emptyFrame(kMonoHeader, 20)).status, MPA_STATUS_NEED_MORE_DATA);
+    EXPECT_EQ(decoder.frameSamples(), 576);
+}
+
+TEST(MpaDecoder, AllocatesNothing) {
+    int32_t size = 0, used = 0;
+    mpaDecoderInit(nullptr, 0, &size);
+    Bytes block(size);
+    Pcm pcm(kMpaMaxDecodedSamples);
+    for (const Bytes& frame : {emptyFrame(0xFFFF8400), emptyFrame(0xFFFD8400), toneFrame()}) {
+        const Bytes stream = joined<uint8_t>({frame, frame});
+        const size_t before = allocationCount();
+        mpaDecoderInit(block.data(), 0, nullptr);
+        EXPECT_EQ(mpaDecodeFrame(stream.data(), std::ssize(stream), &used, pcm.data(), block.data()), MPA_STATUS_OK);
+        EXPECT_EQ(allocationCount(), before);
+    }
 }
 
 TEST(MpaDecoder, SkipsALeadingTagAcrossCallsEvenWhenItHoldsFrames) {
@@ -138,6 +160,13 @@ TEST(MpaDecoder, KeepsTheMainDataOfAFrameWithBadSideInformation) {
     EXPECT_EQ(pcm, underWay().decodeFrame(good).pcm);
 }
 
+// Only a quadruple is withdrawn for passing the end.
+TEST(MpaDecoder, KeepsBigValuesThatPassTheEndOfTheirGranule) {
+    const Pcm pcm = underWay().decodeFrame(withBits(toneFrame(), kPart23LengthBit, 1, 12)).pcm;
+    EXPECT_GT(rms(pcm), 10);
+    EXPECT_EQ(pcm, underWay().decodeFrame(toneFrame()).pcm);
+}
+
 TEST(MpaDecoder, SkipsLayer2FramesWithAWrongCrcOrWithoutAnAllocationTable) {
     constexpr uint32_t kHeader = 0xFFFD84C0; // 128 kbit/s for one channel; 224 has no table.
     for (const uint32_t skipped : {kHeader & ~kUnprotectedBit, 0xFFFDB4C0}) {
@@ -177,6 +206,17 @@ TEST(MpaDecoder, SurvivesRandomAndTruncatedFramesOfEveryKind) {
         decoded += TestDecoder().decodeFrames(joined(frames), frames[0].size()).size();
     }
     EXPECT_GT(decoded, 200);
+}
+
+TEST(MpaReorder, CountsTheLinesThatItMovesUp) {
+    using namespace mpa::decoder;
+    const BandLayout& layout = bandLayout(MpaFrameHeader::unpack(kMonoHeader), BlockKind::Short);
+    for (int line = 0; line < mpa::kGranuleLines; ++line) {
+        Spectrum spectrum{{}, line + 1};
+        spectrum.lines[line] = 1;
+        mpaL3Reorder(layout, spectrum);
+        ASSERT_LT(std::ranges::find(spectrum.lines, 1) - spectrum.lines.begin(), spectrum.nonzeroLines) << line;
+    }
 }
 
 TEST(MpaReservoir, ReachesBackAcrossItsCompactionAndRefusesWhatCannotFit) {

@@ -62,8 +62,7 @@ inline Bytes layer3Frame(const MpaFrameHeader& header, const std::vector<Layer3C
         writeMainData(writer, channel);
     writer.flush();
     if (header.protection)
-        BitWriter(std::span(frame).subspan(mpa::kHeaderBytes))
-            .write(mpaFrameCrc(frame, 8 * header.sideInfoBytes()), 16);
+        mpaStoreFrameCrc(frame, 8 * header.sideInfoBytes());
     return frame;
 }
 
