@@ -81,9 +81,8 @@ int MpaFrameHeader::frameSamples() const {
 }
 
 int MpaFrameHeader::frameBytes() const {
-    const int unitBytes = layer == 1 ? 4 : 1;
     const int bytesPerSecond = bitrate() * 1000 / 8;
-    return (frameSamples() / unitBytes * bytesPerSecond / sampleRate() + padding) * unitBytes;
+    return (frameSamples() / unitBytes() * bytesPerSecond / sampleRate() + padding) * unitBytes();
 }
 
 int MpaFrameHeader::sideInfoBytes() const {

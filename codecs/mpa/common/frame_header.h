@@ -66,6 +66,9 @@ struct MpaFrameHeader {
     /// With the header and the padding. Free-format frames do not state their length.
     int frameBytes() const;
 
+    /// Frames are whole numbers of these units, and padding adds one.
+    int unitBytes() const { return layer == 1 ? 4 : 1; }
+
     /// The header and its CRC word.
     int headerBytes() const { return mpa::kHeaderBytes + protection * mpa::kCrcBytes; }
 

@@ -66,19 +66,50 @@ Verdict judgeFixedBitrate(const MpaFrameHeader& header, Bytes input, bool firstF
     return {MPA_STATUS_OK, frameBytes};
 }
 
-/// A free-format frame ends where the next one begins.
-Verdict judgeFreeFormat(const MpaFrameHeader& header, Bytes input, bool afterFixedBitrate) {
+size_t paddingBytes(const MpaFrameHeader& header) {
+    return header.padding ? header.unitBytes() : 0;
+}
+
+/// A free-format frame ends where the next one begins. Audio data looks like that header about once in 2 MB, so the
+/// place that the stream's settled length points to is tried first.
+Verdict findFreeFormatEnd(const MpaFrameHeader& header, Bytes input, size_t settledLength) {
+    const uint32_t word = header.pack();
+    const auto endsAt = [&](size_t end) { return startsLike(&input[end], word, kStreamBits | kBitrateBits); };
+    if (settledLength >= mpa::kHeaderBytes) {
+        const size_t end = settledLength + paddingBytes(header);
+        if (end + mpa::kHeaderBytes > input.size())
+            return {MPA_STATUS_NEED_MORE_DATA};
+        if (endsAt(end))
+            return {MPA_STATUS_OK, end};
+    }
+    for (size_t end = mpa::kHeaderBytes; end + mpa::kHeaderBytes <= input.size(); ++end)
+        if (endsAt(end))
+            return {MPA_STATUS_OK, end};
+    return {input.size() <= mpa::kHeaderBytes + kFreeFormatPatience ? MPA_STATUS_NEED_MORE_DATA : MPA_STATUS_NO_FRAME};
+}
+
+Verdict judgeFreeFormat(const MpaFrameHeader& header, Bytes input, const MpaSyncState& state) {
     if (!holdsCrcRun(header, input))
         return {MPA_STATUS_NEED_MORE_DATA};
     if (!mpaCheckHeaderCrc(header, input))
         return {MPA_STATUS_NO_FRAME};
-    if (afterFixedBitrate)
+    if (!state.header.freeFormat())
         return {MPA_STATUS_BAD_FRAME};
-    const uint32_t word = header.pack();
-    for (size_t end = mpa::kHeaderBytes; end + mpa::kHeaderBytes <= input.size(); ++end)
-        if (startsLike(&input[end], word, kStreamBits | kBitrateBits))
-            return {holdsCrcRun(header, input.first(end)) ? MPA_STATUS_OK : MPA_STATUS_NO_FRAME, end};
-    return {input.size() <= mpa::kHeaderBytes + kFreeFormatPatience ? MPA_STATUS_NEED_MORE_DATA : MPA_STATUS_NO_FRAME};
+    const Verdict verdict = findFreeFormatEnd(header, input, state.freeFormatLength.settled);
+    if (verdict.status == MPA_STATUS_OK && !holdsCrcRun(header, input.first(verdict.frameBytes)))
+        return {MPA_STATUS_NO_FRAME};
+    return verdict;
+}
+
+void accept(MpaSyncState& state, const MpaFrameHeader& header, size_t frameBytes) {
+    state.header = header;
+    if (!header.freeFormat())
+        return;
+    auto& [last, settled] = state.freeFormatLength;
+    const size_t length = frameBytes - paddingBytes(header);
+    if (length == last)
+        settled = length;
+    last = length;
 }
 
 } // namespace
@@ -111,11 +142,10 @@ MpaFrameSearch mpaParseHeader(MpaSyncState& state, Bytes input) {
             continue;
         state.candidate = header;
         const Bytes rest = input.subspan(start);
-        const auto [status, frameBytes] = header.freeFormat()
-                                              ? judgeFreeFormat(header, rest, !state.header.freeFormat())
-                                              : judgeFixedBitrate(header, rest, !state.lastHeader);
+        const auto [status, frameBytes] = header.freeFormat() ? judgeFreeFormat(header, rest, state)
+                                                              : judgeFixedBitrate(header, rest, !state.lastHeader);
         if (status == MPA_STATUS_OK) {
-            state.header = header;
+            accept(state, header, frameBytes);
             return {status, start, rest.first(frameBytes)};
         }
         if (status != MPA_STATUS_NO_FRAME)

@@ -14,10 +14,17 @@ inline constexpr size_t kId3v2HeaderBytes = 10;
 /// The length of the ID3v2 tag that `input` begins with, without any footer; 0 when there is none.
 size_t mpaDetectId3v2(std::span<const uint8_t> input);
 
+/// The frames of a free-format stream differ in length only by their padding, which these lengths leave out.
+struct MpaFreeFormatLength {
+    size_t last = 0;
+    size_t settled = 0; ///< What two frames in a row have had; 0 until then.
+};
+
 struct MpaSyncState {
     MpaFrameHeader candidate;                 ///< The last valid header that was seen, even if its frame was not whole.
     MpaFrameHeader header;                    ///< The last that was accepted.
     std::optional<MpaFrameHeader> lastHeader; ///< Of the last frame that was decoded; the decoder sets it.
+    MpaFreeFormatLength freeFormatLength;
 };
 
 struct MpaFrameSearch {

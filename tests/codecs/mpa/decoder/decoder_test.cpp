@@ -147,6 +147,22 @@ TEST(MpaDecoder, SaysWhatItFoundAndHowMuchItUsed) {
     }
 }
 
+TEST(MpaDecoder, AFreeFormatFrameOfTheUsualLengthIsNotCutShortByDataThatLooksLikeAHeader) {
+    constexpr uint32_t kFree = kMonoHeader & ~kBitrateBits, kPaddingBit = 0x200;
+    const Bytes plain = emptyFrame(kFree, 100), padded = emptyFrame(kFree | kPaddingBit, 101);
+    const Bytes misleading = withBits(padded, 400, kFree, 32), shorter = emptyFrame(kFree, 60);
+    const std::vector frames{padded, plain, misleading, shorter, misleading, plain};
+    const Bytes stream = joined(frames);
+
+    TestDecoder decoder;
+    std::span rest(stream);
+    for (const Bytes& frame : std::span(frames).first(frames.size() - 1)) {
+        ASSERT_THAT(decoder.decodeFrame(rest), FieldsAre(MPA_STATUS_OK, frame.size(), SizeIs(576)));
+        rest = rest.subspan(frame.size());
+    }
+    EXPECT_THAT(TestDecoder().decodeFrames(stream, 7), SizeIs(frames.size() - 1));
+}
+
 TEST(MpaDecoder, KeepsTheMainDataOfAFrameWithBadSideInformation) {
     const Bytes good = toneFrame();
     const Bytes bad = withBits(good, kWindowSwitchingBit, 0b100, 3);
