@@ -58,10 +58,10 @@ unsigned KdxSource::read(void* buffer, unsigned bytes) {
 }
 
 bool KdxSource::seek(uint64_t position) {
-    if (!opened() || !_reader->randomAccess()->seek(position))
+    if (!opened())
         return false;
-    _exhausted = false;
-    return true;
+    _exhausted = !_reader->randomAccess()->seek(position);
+    return !_exhausted;
 }
 
 /// Refills the empty output; false at the end of the audio.

@@ -43,7 +43,8 @@ private:
     std::vector<Stream> _streams;
     boost::shared_ptr<qo::util::IPipeBuffer> _output;
 
-    /// The reader has met the end or damage. What follows a failed read is no record, so only a seek clears this.
+    /// The reader has met the end or damage. A failed read or seek may leave it inside a record or a group, so only a
+    /// seek that succeeds clears this.
     bool _exhausted = false;
 };
 

@@ -88,6 +88,26 @@ TEST(KdxSource, ACutOrAFailureAtAnyByteLeavesTheRecordsBeforeIt) {
     }
 }
 
+TEST(KdxSource, StaysEndedAfterAFailureUntilASeekSucceeds) {
+    const Bytes likeARecord = bigEndian32(1) + Bytes{0x55};
+    const auto file = MemoryFile::New(kdxFile(VOCODER_TYPE_G711_ULAW, 1, {likeARecord}));
+    const auto kdx = openSource(file, MM_FILE_TYPE_KDX);
+
+    file->failsAt = 16; // behind the length
+    EXPECT_EQ(readToEnd(*kdx->source()), Bytes{});
+    file->failsAt = UINT64_MAX;
+    EXPECT_EQ(readToEnd(*kdx->source()), Bytes{});
+
+    EXPECT_TRUE(kdx->randomAccess()->seek(0));
+    file->failsAt = 12;
+    EXPECT_FALSE(kdx->randomAccess()->seek(1));
+    file->failsAt = UINT64_MAX;
+    EXPECT_EQ(readToEnd(*kdx->source()), Bytes{});
+
+    EXPECT_TRUE(kdx->randomAccess()->seek(0));
+    EXPECT_EQ(toPcm(readToEnd(*kdx->source())), expanded(likeARecord));
+}
+
 TEST(KdxSource, RefusesUnknownCodecsAndStreamCounts) {
     const std::pair<Bytes, const char*> cases[] = {{kdxFile(1, 0, {}), "unsupported interleave value(0)"},
                                                    {kdxFile(1, 3, {}), "unsupported interleave value(3)"},
