@@ -65,15 +65,34 @@ Render openMpeg(const Options& options, const Stream& stream, const vek::Format&
     return {mpeg, mpeg->render()};
 }
 
+/// 0 for an extension that is not of MPEG audio.
+unsigned mpegLayerOf(const qo::String& extension) {
+    for (const unsigned layer : {1, 2, 3}) {
+        if (extension == ".mp" + std::to_string(layer))
+            return layer;
+    }
+    return 0;
+}
+
+void refuseOptionsOfOtherTypes(const Options& options, unsigned mpegLayer) {
+    if (mpegLayer != 0 && !options.codec.empty())
+        throw Failure(options.out, "--codec is for .wav and .kdx");
+    if (mpegLayer == 0 && (options.kbitPerSecond != 0 || !options.title.empty()))
+        throw Failure(options.out, "--bitrate and --title are for .mp1, .mp2 and .mp3");
+    if (mpegLayer != 3 && options.vbr)
+        throw Failure(options.out, "--vbr is for .mp3");
+}
+
 Render openRender(const Options& options, const Stream& stream, const vek::Format& format) {
     const qo::String extension = qo::fs::Path(options.out).getExtension().toLower();
+    const unsigned mpegLayer = mpegLayerOf(extension);
+    refuseOptionsOfOtherTypes(options, mpegLayer);
     if (extension == ".wav")
         return openWav(options, stream, format);
     if (extension == ".kdx")
         return openKdx(options, stream);
-    for (const unsigned layer : {1, 2, 3})
-        if (extension == ".mp" + std::to_string(layer))
-            return openMpeg(options, stream, format, layer);
+    if (mpegLayer != 0)
+        return openMpeg(options, stream, format, mpegLayer);
     throw Failure(options.out, "the name must end in .wav, .kdx, .mp1, .mp2 or .mp3");
 }
 

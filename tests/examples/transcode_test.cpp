@@ -46,6 +46,9 @@ TEST_F(Transcode, WritesMpegFilesWithATitle) {
 
 TEST_F(Transcode, FailsInOneLineAndLeavesTheFolderAsItWas) {
     mustRun("sox -n -r 16000 -c 2 -b 8", folder / "other.wav", "trim 0 0.1");
+    Bytes twelveBits = readBytes(folder / "in.wav");
+    twelveBits.at(34) = 12; // wBitsPerSample
+    writeBytes(folder / "12bits.wav", twelveBits);
     writeText(folder / "text.wav", "not audio");
     std::filesystem::create_symlink("in.wav", folder / "link.wav");
     const auto contents = [&] { return mustRun("cd", folder.path(), "&& cksum *"); };
@@ -63,6 +66,10 @@ TEST_F(Transcode, FailsInOneLineAndLeavesTheFolderAsItWas) {
         {"in.wav absent/out.wav", "absent/out.wav: No such file"},
         {"in.wav out.ogg", "out.ogg: the name must end in"},
         {"in.wav out.wav --codec g729", "out.wav: a WAV file's codec is"},
+        {"in.wav out.mp3 --codec g729", "out.mp3: --codec is for"},
+        {"in.wav out.wav --title a", "out.wav: --bitrate and --title are for"},
+        {"in.wav out.mp2 --vbr", "out.mp2: --vbr is for"},
+        {"12bits.wav out.wav", "out.wav needs 8000 Hz, 16 bits, mono"},
         {"in.wav out.mp3 --bitrate 320", "out.mp3: cannot be written at 320 kbit/s from 8000 Hz"},
         {"other.wav out.mp2", "out.mp2 needs 16000 Hz, 16 bits, stereo"},
         {"other.wav out.kdx", "out.kdx needs 8000 Hz, 16 bits, mono"},
