@@ -21,7 +21,7 @@ private:
     void encodeFrame(const int16_t* pcm, uint8_t* frame) override {
         int32_t frameType = G729_FRAME_NONE;
         g729EncodeFrame(pcm, _state.get(), frame, G729_MODE_8K, &frameType);
-        QO_ASSERT(frameType == 3);
+        QO_ASSERT(frameType == 3); // G729_FRAME_8K, since voice detection is never switched on
     }
 
     OwnedState<G729EncoderState> _state{g729StateBytes(g729EncoderStateSize), kG729WorkBlockBytes};

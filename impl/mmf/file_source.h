@@ -7,7 +7,7 @@ namespace vek::mmf::impl {
 /// What every file source shares: its three faces and its stream.
 class FileSource : public IMMFileSource, public ISource, public qo::func::IRandomAccess {
 public:
-    explicit FileSource(const boost::shared_ptr<qo::func::IIO>& io) : _io(io) { QO_ASSERT(io); }
+    explicit FileSource(const boost::shared_ptr<qo::func::IIO>& io);
 
     ISource* source() final { return this; }
     IRandomAccess* randomAccess() final { return this; }

@@ -9,6 +9,11 @@
 
 namespace vek::mmf {
 namespace impl {
+
+FileSource::FileSource(const boost::shared_ptr<qo::func::IIO>& io) : _io(io) {
+    QO_ASSERT(io);
+}
+
 namespace {
 
 std::array<MMFileType, 3> orderOfTries(const qo::func::IIO& io) {

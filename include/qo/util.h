@@ -1,3 +1,4 @@
+// The byte queue between two stages, and unique identifiers.
 #pragma once
 
 #include <qo/func.h>

@@ -40,6 +40,18 @@ TEST(Mmio, ASearchEndsAtABrokenHeaderOrASizeThatWouldWrap) {
     }
 }
 
+TEST(Mmio, ReportsAPadByteThatIsRefusedAndStillWritesTheSize) {
+    const auto file = MemoryFile::New();
+    file->failsAt = 11;
+    Mmio mmio;
+    MmioChunk data{.ckid = fourCC("data")};
+    ASSERT_TRUE(mmio.open(file));
+    ASSERT_EQ(mmio.createChunk(&data, 0), 0U);
+    ASSERT_EQ(mmio.write("abc", 3), 3);
+    EXPECT_EQ(mmio.ascend(&data), 262U);
+    EXPECT_EQ(file->bytes, ascii("data") + littleEndian32(3) + ascii("abc"));
+}
+
 TEST(Mmio, TellsTheEndFromAFailureAndFromBeingClosed) {
     const auto file = MemoryFile::New(Bytes(4));
     Mmio mmio;
