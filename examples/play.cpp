@@ -45,7 +45,6 @@ void play(const Options& options) {
 
 } // namespace
 
-// NOLINTNEXTLINE(bugprone-exception-escape): declaring options throws only when the declarations are wrong.
 int main(int argc, char** argv) {
     Options options;
     CLI::App app("Plays FILE on a sound device.", "play");

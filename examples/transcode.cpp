@@ -135,7 +135,6 @@ void transcode(const Options& options) {
 
 } // namespace
 
-// NOLINTNEXTLINE(bugprone-exception-escape): declaring options throws only when the declarations are wrong.
 int main(int argc, char** argv) {
     Options options;
     CLI::App app("Writes the audio of IN to OUT, at the same rate and with the same channels.", "transcode");

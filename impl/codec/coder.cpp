@@ -4,7 +4,6 @@
 
 namespace vek::codec::impl {
 
-// NOLINTBEGIN(modernize-use-nullptr): a failed assertion prints its condition, in words that any host knows.
 Coder::Counts BasicEncoder::process(const void* in, unsigned inBytes, void* out, unsigned outBytes) {
     QO_ASSERT(in != NULL);
     QO_ASSERT(out != NULL);
@@ -16,7 +15,6 @@ Coder::Counts BasicDecoder::process(const void* in, unsigned inBytes, void* out,
     const Output pcm(static_cast<uint8_t*>(out), outBytes);
     return in ? decode({static_cast<const uint8_t*>(in), inBytes}, pcm) : Counts{0, conceal(pcm)};
 }
-// NOLINTEND(modernize-use-nullptr)
 
 FrameEncoder::FrameEncoder(VocoderType type, unsigned encodedBytes)
     : BasicEncoder(type), _encodedBytes(encodedBytes), _samples(info().frameSamples) {}

@@ -75,7 +75,7 @@ public:
     void flush() override {}
 
     unsigned write(const void* buffer, unsigned bytes) override {
-        QO_ASSERT(buffer != NULL); // NOLINT(modernize-use-nullptr)
+        QO_ASSERT(buffer != NULL);
         const uint64_t end = uint64_t{bytes / 2} * kWorkingRate;
         for (; _nextPick < end; _nextPick += _sampleRate)
             follow(soundingBands(loadSample(buffer, _nextPick / kWorkingRate) / kInputDivisor));

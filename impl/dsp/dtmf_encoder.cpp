@@ -77,7 +77,7 @@ public:
     Format format() const override { return _format; }
 
     unsigned read(void* buffer, unsigned bytes) override {
-        QO_ASSERT(buffer != NULL); // NOLINT(modernize-use-nullptr)
+        QO_ASSERT(buffer != NULL);
         unsigned delivered = 0;
         while (delivered < bytes && _toneIndex < _tones.size()) {
             const auto count = std::min<uint64_t>(toneBytes(_toneIndex) - _toneOffset, bytes - delivered);

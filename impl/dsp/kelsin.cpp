@@ -161,8 +161,8 @@ void Kelsin::silenceFarEnd() {
 }
 
 void Kelsin::process(const void* in, unsigned bytes, void* out, const void* farEnd) {
-    QO_ASSERT(in != NULL);  // NOLINT(modernize-use-nullptr)
-    QO_ASSERT(out != NULL); // NOLINT(modernize-use-nullptr)
+    QO_ASSERT(in != NULL);
+    QO_ASSERT(out != NULL);
     _nearPipe->write(in, bytes);
     levelWholeBlocks();
     if (_echoState && farEnd)

@@ -60,8 +60,8 @@ public:
     unsigned cutOffFrequency() const override { return _cutOffFrequency; }
 
     void process(const void* in, unsigned bytes, void* out) override {
-        QO_ASSERT(in != NULL);  // NOLINT(modernize-use-nullptr)
-        QO_ASSERT(out != NULL); // NOLINT(modernize-use-nullptr)
+        QO_ASSERT(in != NULL);
+        QO_ASSERT(out != NULL);
         if (_format.bitsPerSample != 8 && _format.bitsPerSample != 16) {
             QO_LOG(kWarn, this) << "sample bit(" << _format.bitsPerSample << ") unsupported";
             std::memmove(out, in, bytes);
