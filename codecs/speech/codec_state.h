@@ -2,6 +2,7 @@
 //
 // The caller allocates a state and a work block, writes the block into the state's `CodecScratch`, and calls the
 // engine's init. One work block serves one state, needs no alignment, and holds nothing from one frame to the next.
+// Each engine's `make...State` functions take these steps on the heap.
 #pragma once
 
 #include "dsp/alignment.h"
@@ -42,6 +43,15 @@ struct CodecScratch {
 
 /// An empty work block of `size` bytes at `base`, or none when `base` is null.
 CodecScratch makeScratch(uint8_t* base, size_t size);
+
+/// How every init begins: of what the state held, only the address of its work block is kept.
+template <class State>
+void clearState(State& state, CodecStateHeader header, size_t workBytes) {
+    const CodecScratch scratch = makeScratch(state.scratch.base, workBytes);
+    state = {};
+    state.header = header;
+    state.scratch = scratch;
+}
 
 /// What a frame function checks after its pointers. A state without a work block counts as not initialised.
 CodecStatus checkState(const CodecStateHeader& header, CodecStateTag expected, const CodecScratch& scratch);

@@ -20,6 +20,7 @@ public:
     }
 
     State* get() const { return _state; }
+    State& operator*() const { return *_state; }
     State* operator->() const { return _state; }
 
 private:

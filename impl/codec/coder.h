@@ -84,6 +84,13 @@ private:
     std::vector<int16_t> _samples;
 };
 
+template <class Encoder, class Decoder, class... Argument>
+boost::shared_ptr<IVocoder> makeEither(bool encoder, Argument... arguments) {
+    if (encoder)
+        return boost::make_shared<Encoder>(arguments...);
+    return boost::make_shared<Decoder>(arguments...);
+}
+
 // One factory for each codec's file.
 boost::shared_ptr<IVocoder> makeG711(VocoderType type, bool encoder);
 boost::shared_ptr<IVocoder> makeG7221(VocoderType type, bool encoder);

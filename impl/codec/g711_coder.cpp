@@ -46,9 +46,7 @@ private:
 } // namespace g711
 
 boost::shared_ptr<IVocoder> makeG711(VocoderType type, bool encoder) {
-    if (encoder)
-        return boost::make_shared<g711::Encoder>(type);
-    return boost::make_shared<g711::Decoder>(type);
+    return makeEither<g711::Encoder, g711::Decoder>(encoder, type);
 }
 
 } // namespace vek::codec::impl

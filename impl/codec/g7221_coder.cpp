@@ -82,9 +82,7 @@ private:
 } // namespace g7221
 
 boost::shared_ptr<IVocoder> makeG7221(VocoderType type, bool encoder) {
-    if (encoder)
-        return boost::make_shared<g7221::Encoder>(type);
-    return boost::make_shared<g7221::Decoder>(type);
+    return makeEither<g7221::Encoder, g7221::Decoder>(encoder, type);
 }
 
 } // namespace vek::codec::impl

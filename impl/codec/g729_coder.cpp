@@ -1,7 +1,6 @@
 // Every G.729 frame here is one of 8 kbit/s: ten bytes without a header.
 #include "codecs/speech/g729/decoder.h"
 #include "codecs/speech/g729/encoder.h"
-#include "codecs/speech/owned_state.h"
 #include "impl/codec/coder.h"
 
 #include <algorithm>
@@ -15,7 +14,7 @@ constexpr std::array<uint8_t, kFrameBytes> kLostFrame{};
 
 class Encoder final : public FrameEncoder {
 public:
-    Encoder() : FrameEncoder(VOCODER_TYPE_G729, kFrameBytes) { g729EncoderInit(_state.get(), kG729FullCodec); }
+    Encoder() : FrameEncoder(VOCODER_TYPE_G729, kFrameBytes) {}
 
 private:
     void encodeFrame(const int16_t* pcm, uint8_t* frame) override {
@@ -24,12 +23,12 @@ private:
         QO_ASSERT(frameType == 3); // G729_FRAME_8K, since voice detection is never switched on
     }
 
-    OwnedState<G729EncoderState> _state{g729StateBytes(g729EncoderStateSize), kG729WorkBlockBytes};
+    OwnedState<G729EncoderState> _state = makeG729EncoderState();
 };
 
 class Decoder final : public FrameDecoder {
 public:
-    Decoder() : FrameDecoder(VOCODER_TYPE_G729) { g729DecoderInit(_state.get(), kG729FullCodec); }
+    Decoder() : FrameDecoder(VOCODER_TYPE_G729) {}
 
 private:
     unsigned frameLength(uint8_t /*firstByte*/) const override { return kFrameBytes; }
@@ -43,16 +42,14 @@ private:
         g729DecodeFrame(kLostFrame.data(), _state.get(), G729_FRAME_ERASED, pcm);
     }
 
-    OwnedState<G729DecoderState> _state{g729StateBytes(g729DecoderStateSize), kG729WorkBlockBytes};
+    OwnedState<G729DecoderState> _state = makeG729DecoderState();
 };
 
 } // namespace
 } // namespace g729
 
 boost::shared_ptr<IVocoder> makeG729(bool encoder) {
-    if (encoder)
-        return boost::make_shared<g729::Encoder>();
-    return boost::make_shared<g729::Decoder>();
+    return makeEither<g729::Encoder, g729::Decoder>(encoder);
 }
 
 } // namespace vek::codec::impl

@@ -90,7 +90,7 @@ void synthesize(G7231DecoderState& state, const SynthesisFilter& filter, int16_t
     SynthesisFilter denominator = filter;
     for (int k = 1; k <= kLpcOrder; ++k)
         denominator[k] = -filter[k];
-    g7231SynthesisFilter(denominator.data(), samples, kSubframeSamples, 13, state.synthesisMemory.data());
+    g7231SynthesisFilter(denominator.data(), samples, kSubframeSamples, kLpcScale, state.synthesisMemory.data());
     vecCopyI16(samples + kSubframeSamples - kLpcOrder, state.synthesisMemory.data(), kLpcOrder);
 
     if (state.options & kG7231Postfilters)
@@ -119,26 +119,23 @@ namespace vek {
 CodecStatus g7231DecoderInit(G7231DecoderState* state) {
     if (!state)
         return CODEC_STATUS_NULL_POINTER;
-    const CodecScratch scratch = makeScratch(state->scratch.base, kG7231WorkBlockBytes);
-    *state = {};
-    state->header = {sizeof *state, CodecStateTag::G7231Decoder};
+    clearState(*state, {kG7231DecoderStateBytes, CodecStateTag::G7231Decoder}, kG7231WorkBlockBytes);
     state->options = kG7231Postfilters;
     state->prevLsp = g7231::kLspDc;
     state->sidLsp = g7231::kLspDc;
     state->postfilterGain = g7231::kUnityPostfilterGain;
     state->prevFrameKind = g7231::FrameKind::Speech;
     state->cngSeed = g7231::kComfortNoiseSeed;
-    state->scratch = scratch;
     return CODEC_STATUS_OK;
 }
 
 CodecStatus g7231DecodeFrame(int16_t* pcm, int16_t erased, G7231DecoderState* state, const uint8_t* frame) {
     if (anyNull(state, frame, pcm))
         return CODEC_STATUS_NULL_POINTER;
-    const CodecStatus status = checkState(state->header, CodecStateTag::G7231Decoder, state->scratch);
-    if (status == CODEC_STATUS_OK)
-        g7231::decodeFrame(*state, erased != 0, frame, pcm);
-    return status;
+    if (const CodecStatus status = checkState(state->header, CodecStateTag::G7231Decoder, state->scratch))
+        return status;
+    g7231::decodeFrame(*state, erased != 0, frame, pcm);
+    return CODEC_STATUS_OK;
 }
 
 } // namespace vek

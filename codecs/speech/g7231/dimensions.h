@@ -17,6 +17,10 @@ inline constexpr int kHalfFrameSamples = kFrameSamples / 2;
 
 inline constexpr int kLpcOrder = 10;
 
+/// Filter coefficients are Q13.
+inline constexpr int kLpcScale = 13;
+inline constexpr int16_t kLpcOne = 1 << kLpcScale;
+
 inline constexpr int kMinLag = 18;
 inline constexpr int kHistorySamples = 145;
 

@@ -140,21 +140,17 @@ namespace vek {
 CodecStatus g7231EncoderInit(G7231EncoderState* state) {
     if (!state)
         return CODEC_STATUS_NULL_POINTER;
-    constexpr int16_t kOne = 8192;
-    const CodecScratch scratch = makeScratch(state->scratch.base, kG7231WorkBlockBytes);
-    *state = {};
-    state->header = {sizeof *state, CodecStateTag::G7231Encoder};
+    clearState(*state, {kG7231EncoderStateBytes, CodecStateTag::G7231Encoder}, kG7231WorkBlockBytes);
     state->options = kG7231HighPass;
-    state->unitImpulse[0] = kOne;
+    state->unitImpulse[0] = g7231::kLpcOne;
     state->prevOpenLoopLags.fill(g7231::kSubframeSamples);
     state->prevLsp = g7231::kLspDc;
     state->cngSeed = g7231::kComfortNoiseSeed;
     state->acelpThreshold = g7231::kAcelpSpareTrials;
-    state->vadNoiseLpc[0] = kOne;
+    state->vadNoiseLpc[0] = g7231::kLpcOne;
     state->cngPrevFrameKind = g7231::FrameKind::Speech;
     state->cngAutocorrelationShift.fill(g7231::kSilenceShift);
     state->tamingError.fill(g7231::kInitialTamingError);
-    state->scratch = scratch;
     state->vad = g7231::kInitialVadState;
     return CODEC_STATUS_OK;
 }

@@ -7,8 +7,6 @@
 namespace vek::g7231 {
 namespace {
 
-constexpr int kLpcScale = 13;
-
 enum class Overflow { Clips, Wraps };
 
 /// The recursion that every pole filter shares: sums[n] gains the sum of poles[k] y[n - 1 - k], and is rounded to
@@ -62,7 +60,7 @@ void amplify(const int16_t* input, int16_t gain, int32_t* sums, int count) {
 
 template <Overflow kOverflow>
 void applyPolesAndZeros(const int16_t* filter, const int16_t* input, int32_t* sums, int16_t* output, int16_t* memory) {
-    amplify(input, 1 << kLpcScale, sums, kSubframeSamples);
+    amplify(input, kLpcOne, sums, kSubframeSamples);
     applyZeros(filter, input, sums, memory);
     applyPoles<kOverflow>(filter + kLpcOrder, sums, output, kSubframeSamples, memory + kLpcOrder);
 }

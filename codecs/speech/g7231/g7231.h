@@ -4,11 +4,14 @@
 // frame function once every 30 ms. The arithmetic is fixed point throughout, so the output is the same everywhere.
 #pragma once
 
-#include "codecs/speech/codec_state.h"
 #include "codecs/speech/g7231/dimensions.h"
+#include "codecs/speech/owned_state.h"
 
 namespace vek {
 
+// What a caller allocates.
+inline constexpr uint32_t kG7231EncoderStateBytes = 1988;
+inline constexpr uint32_t kG7231DecoderStateBytes = 456;
 inline constexpr size_t kG7231WorkBlockBytes = 5160;
 
 /// The two low bits of a frame's first byte.
@@ -110,11 +113,25 @@ struct G7231DecoderState {
     CodecScratch scratch;
 };
 
-static_assert(sizeof(G7231DecoderState) == 456);
+static_assert(sizeof(G7231EncoderState) <= kG7231EncoderStateBytes);
+static_assert(sizeof(G7231DecoderState) <= kG7231DecoderStateBytes);
 
 /// Starts a stream. Of what the state held, only the address of the work block is kept.
 CodecStatus g7231EncoderInit(G7231EncoderState* state);
 CodecStatus g7231DecoderInit(G7231DecoderState* state);
+
+/// A state and its work block, initialised.
+inline OwnedState<G7231EncoderState> makeG7231EncoderState() {
+    OwnedState<G7231EncoderState> state(kG7231EncoderStateBytes, kG7231WorkBlockBytes);
+    g7231EncoderInit(state.get());
+    return state;
+}
+
+inline OwnedState<G7231DecoderState> makeG7231DecoderState() {
+    OwnedState<G7231DecoderState> state(kG7231DecoderStateBytes, kG7231WorkBlockBytes);
+    g7231DecoderInit(state.get());
+    return state;
+}
 
 /// Codes 240 samples, 60 samples late, into a 6.3 kbit/s frame; with voice detection the frame may be a shorter one.
 CodecStatus g7231EncodeFrame(G7231EncoderState* state, const int16_t* pcm, uint8_t* frame);

@@ -1,7 +1,7 @@
 // What the states of the encoder and the decoder have in common.
 #pragma once
 
-#include "codecs/speech/codec_state.h"
+#include "codecs/speech/owned_state.h"
 
 namespace vek {
 
@@ -28,16 +28,6 @@ constexpr CodecStatus checkCodecType(const void* pointer, int32_t type) {
     if (!pointer)
         return CODEC_STATUS_NULL_POINTER;
     return type >= 0 && type <= 4 ? CODEC_STATUS_OK : CODEC_STATUS_BAD_ARGUMENT;
-}
-
-/// Clears all of a state but its work block, and writes its head.
-template <class State>
-void clearState(State& state, CodecStateHeader header, int32_t type) {
-    const CodecScratch scratch = makeScratch(state.scratch.base, kG729WorkBlockBytes);
-    state = {};
-    state.header = header;
-    state.type = type;
-    state.scratch = scratch;
 }
 
 } // namespace vek::g729

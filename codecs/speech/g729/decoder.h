@@ -75,6 +75,13 @@ CodecStatus g729DecoderStateSize(int32_t type, uint32_t* size);
 /// Starts a stream, or starts it again. The state keeps its work block.
 CodecStatus g729DecoderInit(G729DecoderState* state, int32_t type);
 
+/// A state and its work block, initialised. `type` must be a codec type.
+inline OwnedState<G729DecoderState> makeG729DecoderState(int32_t type = kG729FullCodec) {
+    OwnedState<G729DecoderState> state(g729StateBytes(g729DecoderStateSize, type), kG729WorkBlockBytes);
+    g729DecoderInit(state.get(), type);
+    return state;
+}
+
 /// Decodes a frame of the given `G729FrameType` into 80 samples. `frame` must not be null even if the type has no
 /// bytes. The reduced decoder refuses an 11.8 kbit/s frame with backward LPC as CODEC_STATUS_BAD_ARGUMENT.
 CodecStatus g729DecodeFrame(const uint8_t* frame, G729DecoderState* state, int32_t frameType, int16_t* pcm);

@@ -50,8 +50,9 @@ CodecStatus g729DecoderStateSize(int32_t type, uint32_t* size) {
 CodecStatus g729DecoderInit(G729DecoderState* state, int32_t type) {
     if (const CodecStatus status = checkCodecType(state, type))
         return status;
-    clearState(*state, {stateBytes(type), CodecStateTag::G729Decoder}, type);
+    clearState(*state, {stateBytes(type), CodecStateTag::G729Decoder}, kG729WorkBlockBytes);
 
+    state->type = type;
     state->previousFrameType = G729_FRAME_8K;
     state->lsfPredictorMemory.fill(kStartLsf);
     state->previousLsp = kStartLsp;

@@ -86,6 +86,13 @@ CodecStatus g729EncoderStateSize(int32_t type, uint32_t* size);
 /// Starts a stream, or starts it again. The state keeps its work block.
 CodecStatus g729EncoderInit(G729EncoderState* state, int32_t type);
 
+/// A state and its work block, initialised. `type` must be a codec type.
+inline OwnedState<G729EncoderState> makeG729EncoderState(int32_t type = kG729FullCodec) {
+    OwnedState<G729EncoderState> state(g729StateBytes(g729EncoderStateSize, type), kG729WorkBlockBytes);
+    g729EncoderInit(state.get(), type);
+    return state;
+}
+
 /// Encodes 80 samples in a `G729Mode`. Reports the `G729FrameType`, and writes `g729FrameBytes` of that type to `out`.
 CodecStatus g729EncodeFrame(const int16_t* pcm, G729EncoderState* state, uint8_t* out, int32_t mode,
                             int32_t* frameType);

@@ -42,8 +42,9 @@ CodecStatus g729EncoderStateSize(int32_t type, uint32_t* size) {
 CodecStatus g729EncoderInit(G729EncoderState* state, int32_t type) {
     if (const CodecStatus status = checkCodecType(state, type))
         return status;
-    clearState(*state, {kStateBytes, CodecStateTag::G729Encoder}, type);
+    clearState(*state, {kStateBytes, CodecStateTag::G729Encoder}, kG729WorkBlockBytes);
 
+    state->type = type;
     state->highPass.init(kPreProcessingTaps);
     state->previousForwardLpc = flatFilter(kOrder);
     state->previousLsp = kStartLsp;
