@@ -137,6 +137,7 @@ void g7231UpdateTarget(const Subframe& adaptive, const Subframe& impulseResponse
     WideSubframe filtered;
     g7231Convolve(adaptive.data(), impulseResponse.data(), filtered.data(), kSubframeSamples);
     withWidestVectors([&] {
+        // A Q13 response, and the synthesis filter's halving: 14 bits are rounded off.
         for (int n = 0; n < kSubframeSamples; ++n)
             target[n] = saturate16(target[n] + (wrap32(int64_t{8192} - filtered[n]) >> 14));
     });

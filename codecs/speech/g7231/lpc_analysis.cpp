@@ -40,10 +40,10 @@ int g7231WindowedAutocorrelation(const WindowedSamples& samples, int16_t* autoco
 
 /// What the predictor of the given order leaves of the next lag's correlation, scaled like its upper half.
 int32_t partialCorrelation(const int16_t* autocorrelation, const int16_t* lpc, int order) {
-    int64_t sum = autocorrelation[order + 1] << 13;
+    int64_t sum = autocorrelation[order + 1] << kLpcScale;
     for (int k = 0; k < order; ++k)
         sum -= lpc[k] * autocorrelation[order - k];
-    return saturate32(sum << 3);
+    return saturate32(sum << (16 - kLpcScale));
 }
 
 /// `reflection` is Q15.
@@ -97,8 +97,9 @@ DspStatus g7231LevinsonDurbin(const int16_t* autocorrelation, int16_t* sineHisto
 }
 
 SineFlag g7231UpdateSineDetector(int16_t& sineHistory) {
+    constexpr int kSineSubframes = 14; // Of the last 15.
     sineHistory &= INT16_MAX;
-    return std::popcount(static_cast<uint16_t>(sineHistory)) >= 14 ? kSine : kNoSine;
+    return std::popcount(static_cast<uint16_t>(sineHistory)) >= kSineSubframes ? kSine : kNoSine;
 }
 
 } // namespace vek::g7231

@@ -82,7 +82,8 @@ DspStatus g7231DecodeLsp(const uint8_t* indices, const int16_t* previous, bool e
     const Lsp predicted = predictLsp(previous, erased);
     for (int k = 0; k < kLpcOrder; ++k)
         lsp[k] = wrap16(predicted[k] + residual[k]);
-    return spreadApart(lsp, erased ? 512 : 256) ? DSP_STATUS_OK : DSP_STATUS_WARN_UNSTABLE;
+    const int minDistance = erased ? 512 : 256; // 62.5 Hz and 31.25 Hz
+    return spreadApart(lsp, minDistance) ? DSP_STATUS_OK : DSP_STATUS_WARN_UNSTABLE;
 }
 
 Lsp decodeLspIndex(uint32_t index, const Lsp& previous, bool erased) {
@@ -110,13 +111,12 @@ DspStatus g7231LspToLpc(const int16_t* lsp, int16_t* lpc) {
 
 void g7231InterpolateLsp(const Lsp& current, const Lsp& previous, PerSubframe<SynthesisFilter>& filters) {
     constexpr int kScale = 14;
-    constexpr int16_t kHalf = 4096;
     for (int sub = 0; sub < kSubframes; ++sub) {
         const int16_t weight = wrap16(((sub + 1) << kScale) / kSubframes);
         Lsp blend;
         g7231WeightedSum(current.data(), weight, previous.data(), (1 << kScale) - weight, blend.data(), kLpcOrder,
                          kScale);
-        filters[sub][0] = kHalf;
+        filters[sub][0] = kLpcOne / 2;
         g7231LspToLpc(blend.data(), &filters[sub][1]);
     }
 }

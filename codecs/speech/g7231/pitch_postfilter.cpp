@@ -46,7 +46,7 @@ const Neighbour& betterPredictor(const Neighbour& past, const Neighbour& future)
 }
 
 /// The neighbour is used when it predicts more than a quarter of the energy. The scale keeps the energy as it was.
-PitchPostfilter weigh(const Neighbour& neighbour, int32_t energy, int32_t rateCode) {
+PitchPostfilter filterWith(const Neighbour& neighbour, int32_t energy, int32_t rateCode) {
     const int32_t correlation = neighbour.correlation;
     if (correlation * correlation <= energy * neighbour.energy >> 2)
         return {.lag = wrap16(neighbour.lag)};
@@ -61,7 +61,7 @@ PitchPostfilter weigh(const Neighbour& neighbour, int32_t energy, int32_t rateCo
     return {wrap16(neighbour.lag), wrap16(gain * scale >> 15), scale};
 }
 
-PitchPostfilter design(const int16_t* samples, int openLoopLag, int samplesAhead, int32_t rateCode) {
+PitchPostfilter designFilter(const int16_t* samples, int openLoopLag, int samplesAhead, int32_t rateCode) {
     const int centre = std::min(openLoopLag, kMaxOpenLoopLag);
     const int lowest = centre - kLagRefinement;
     const int highest = centre + kLagRefinement;
@@ -74,7 +74,7 @@ PitchPostfilter design(const int16_t* samples, int openLoopLag, int samplesAhead
     Neighbour future = neighbourAt(samples, forward, 1);
     int32_t energy = g7231Energy(samples, kSubframeSamples);
     normalizeTogether(energy, past, future);
-    return weigh(betterPredictor(past, future), energy, rateCode);
+    return filterWith(betterPredictor(past, future), energy, rateCode);
 }
 
 } // namespace
@@ -86,8 +86,9 @@ DspStatus g7231PitchPostfilter(int openLoopLag, const int16_t* excitation, int16
     if (!isRateCode(rateCode) || !isSubframe(subframe) || openLoopLag < kMinLag || openLoopLag > kHistorySamples)
         return DSP_STATUS_OUT_OF_RANGE;
     const int start = subframe * kSubframeSamples;
-    const PitchPostfilter filter = withWidestVectors(
-        [=] { return design(excitation + start, openLoopLag, kFrameSamples - kSubframeSamples - start, rateCode); });
+    const PitchPostfilter filter = withWidestVectors([=] {
+        return designFilter(excitation + start, openLoopLag, kFrameSamples - kSubframeSamples - start, rateCode);
+    });
     *lag = filter.lag;
     *gain = filter.gain;
     *scale = filter.scale;

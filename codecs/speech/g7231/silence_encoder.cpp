@@ -26,7 +26,8 @@ struct ScaledAutocorrelation {
 
 /// The sum of up to four autocorrelations, each with a shift of its own.
 ScaledAutocorrelation sumOf(std::span<const Autocorrelation> rows, std::span<const int16_t> shifts) {
-    const int commonShift = *std::min_element(shifts.begin(), shifts.end()) + 14;
+    constexpr int kGainedBits = 14; // As many as the sum of four 16-bit values leaves free.
+    const int commonShift = *std::min_element(shifts.begin(), shifts.end()) + kGainedBits;
     std::array<int32_t, 1 + kLpcOrder> sums{};
     for (size_t row = 0; row < rows.size(); ++row)
         for (size_t lag = 0; lag < sums.size(); ++lag)
@@ -59,12 +60,11 @@ Lpc g7231ComfortNoiseFilter(const G7231EncoderState& state) {
 
 /// The autocorrelation of the inverse filter's taps, with every lag but 0 doubled.
 void g7231LpcAutocorrelation(const Lpc& lpc, Autocorrelation& correlation, int16_t& shift) {
-    constexpr int32_t kOne = 8192;
-    const int32_t energy = (doubleSat32(g7231Energy(lpc.data(), kLpcOrder)) >> 1) + kOne * kOne;
+    const int32_t energy = (doubleSat32(g7231Energy(lpc.data(), kLpcOrder)) >> 1) + kLpcOne * kLpcOne;
     shift = wrap16(g7231NormShift(energy) - 2);
     correlation[0] = round16(shiftSat32(energy, shift));
     for (int lag = 1; lag <= kLpcOrder; ++lag) {
-        const int64_t sum = sumOfProducts(lpc.data(), lpc.data() + lag, kLpcOrder - lag) - kOne * lpc[lag - 1];
+        const int64_t sum = sumOfProducts(lpc.data(), lpc.data() + lag, kLpcOrder - lag) - kLpcOne * lpc[lag - 1];
         correlation[lag] = round16(shiftSat32(saturate32(2 * sum), shift));
     }
 }

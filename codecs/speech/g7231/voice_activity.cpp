@@ -27,11 +27,13 @@ int32_t residualEnergy(const int16_t* speech, const int16_t* noiseFilter) {
 
 /// The level falls quickly to a quieter frame, and creeps up while nothing voiced is heard.
 void trackNoise(G7231VadState& vad, int32_t energy) {
+    constexpr int32_t kLowestLevel = 128;
+    constexpr int32_t kHighestLevel = 0x1FFFF;
     int32_t level = vad.noiseLevel;
     if (level > vad.prevEnergy)
         level = vad.prevEnergy + (level >> 2) - (vad.prevEnergy >> 2);
     level += vad.adaptCount == 0 ? level >> 5 : -(level >> 11);
-    vad.noiseLevel = std::clamp(level, 128, 0x1FFFF);
+    vad.noiseLevel = std::clamp(level, kLowestLevel, kHighestLevel);
     vad.prevEnergy = energy;
 }
 
@@ -40,8 +42,9 @@ int32_t voiceThreshold(int32_t noiseLevel) {
     // Q12: the factor at the bottom of each octave of the level, the highest octave first.
     constexpr std::array<int32_t, 11> kFactors = {9170,  9170,  9170,  9170,  10289, 11544,
                                                   12953, 14533, 16306, 18296, 20529};
-    const int octave = g7231NormShift(noiseLevel << 13);
-    const int32_t fraction = (noiseLevel << 13 << octave >> 15) & 0x7E00;
+    const int32_t scaled = noiseLevel << 13; // The highest level is in octave 1.
+    const int octave = g7231NormShift(scaled);
+    const int32_t fraction = (scaled << octave >> 15) & 0x7E00; // Q15: the place in the octave, to six bits.
     const int32_t fall = kFactors[octave] - kFactors[octave - 1];
     const int32_t factor = ((kFactors[octave] << 15) - fraction * fall) >> 15;
     return factor * (noiseLevel >> 2) >> 10;
