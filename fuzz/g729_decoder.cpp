@@ -3,11 +3,11 @@
 // The first byte chooses the decoder. A record is one byte and then a frame: its low three bits are the type plus one,
 // and the two above them say how often the frame is repeated, which lets a short input build up a high level.
 #include "codecs/speech/g729/decoder.h"
-#include "codecs/speech/owned_state.h"
+#include "tests/support/records.h"
+
+#include <qo/base.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -25,25 +25,27 @@ bool isSound(G729DecoderState& state) {
            state.scratch.top == state.scratch.base;
 }
 
-void decode(std::span<const uint8_t> records, int32_t codecType) {
+int32_t typeOf(uint8_t first) {
+    return (first & 7) % 6 - 1;
+}
+
+size_t recordBytes(uint8_t first) {
+    return 1 + g729FrameBytes(typeOf(first));
+}
+
+void decode(std::span<const uint8_t> stream, int32_t codecType) {
     constexpr int kMostFrames = 40;
-    const OwnedState<G729DecoderState> state(g729StateBytes(g729DecoderStateSize, codecType), kG729WorkBlockBytes);
-    g729DecoderInit(state.get(), codecType);
-    for (int frames = 0; frames < kMostFrames && !records.empty();) {
-        const int32_t type = (records[0] & 7) % 6 - 1;
-        const size_t bytes = g729FrameBytes(type);
-        if (bytes >= records.size())
-            break;
-        std::vector<uint8_t> frame(std::max<size_t>(bytes, 1));
-        std::copy_n(records.begin() + 1, bytes, frame.begin());
-        for (int left = std::array{1, 2, 8, 32}[records[0] >> 3 & 3]; left > 0; --left, ++frames) {
+    const auto state = makeG729DecoderState(codecType);
+    int frames = 0;
+    for (const test::Bytes& record : test::cutRecords(stream, recordBytes, kMostFrames)) {
+        for (int left = std::array{1, 2, 8, 32}[record[0] >> 3 & 3]; left > 0; --left, ++frames) {
             std::array<int16_t, g729::kFrameSamples> pcm;
-            g729DecodeFrame(frame.data(), state.get(), type, pcm.data());
+            g729DecodeFrame(record.data() + 1, state.get(), typeOf(record[0]), pcm.data());
         }
-        records = records.subspan(1 + bytes);
+        if (frames >= kMostFrames)
+            break;
     }
-    if (!isSound(*state.get()))
-        std::abort();
+    QO_ASSERT(isSound(*state));
 }
 
 } // namespace

@@ -15,6 +15,14 @@ using PcmView = std::span<const int16_t>;
 Pcm toPcm(std::span<const uint8_t> bytes);
 Bytes toBytes(PcmView samples);
 
+template <class Element>
+std::vector<Element> joined(const std::vector<std::vector<Element>>& parts) {
+    std::vector<Element> whole;
+    for (const auto& part : parts)
+        whole.insert(whole.end(), part.begin(), part.end());
+    return whole;
+}
+
 Pcm sine(double hz, int sampleRate, size_t samples, double amplitude = 10000);
 Pcm squareWave(size_t period, size_t samples);
 

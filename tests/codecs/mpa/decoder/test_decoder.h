@@ -66,12 +66,4 @@ private:
     Bytes _block;
 };
 
-template <class Element>
-std::vector<Element> joined(const std::vector<std::vector<Element>>& parts) {
-    std::vector<Element> whole;
-    for (const auto& part : parts)
-        whole.insert(whole.end(), part.begin(), part.end());
-    return whole;
-}
-
 } // namespace vek::test

@@ -1,6 +1,7 @@
 #include "codecs/speech/g7221/g7221.h"
 #include "tests/support/files.h"
 #include "tests/support/narrow_vectors.h"
+#include "tests/support/records.h"
 
 #include <cstring>
 
@@ -48,11 +49,11 @@ Pcm frameOf(const Pcm& pcm, size_t index) {
 }
 
 /// Each frame of the file is a length byte and its words.
-Frames readFrames(const std::string& name) {
-    const Bytes bytes = readBytes(standardsFile("vectors/g7221/" + name + ".frames"));
+Frames standardStream(const std::string& name) {
+    const auto lengthOf = [](uint8_t first) { return 1 + first; };
     Frames frames;
-    for (size_t at = 0; at < bytes.size(); at += 1 + bytes[at])
-        std::memcpy(frames.emplace_back(bytes[at] / 2).data(), &bytes[at + 1], bytes[at]);
+    for (const Bytes& record : cutRecords(readBytes(standardsFile("vectors/g7221/" + name + ".frames")), lengthOf))
+        std::memcpy(frames.emplace_back(record[0] / 2).data(), &record[1], record[0]);
     return frames;
 }
 
@@ -62,7 +63,7 @@ TEST(G7221Decoder, GivesTheSamplesOfTheVectors) {
         {"16k_32", k16kHz}, {"encoded_16k_24", k16kHz}, {"32k_48", k32kHz}, {"encoded_32k_24", k32kHz}};
     for (const auto& [name, rate] : streams) {
         const Pcm expected = readPcm(standardsFile("vectors/g7221/" + name + ".pcm"));
-        const Pcm decoded = decode(rate, readFrames(name));
+        const Pcm decoded = decode(rate, standardStream(name));
         EXPECT_TRUE(decoded == expected) << name << ": " << snr(expected, decoded) << " dB";
     }
 }
@@ -79,7 +80,7 @@ TEST(G7221Encoder, GivesTheFramesOfTheVectorsAndTheirQuality) {
                           Case{k32kHz, "music_32k.wav", "encoded_32k_24", 15.1}}) {
         const Pcm audio = standardsAudio(c.audio);
         const Frames frames = encode(c.rate, audio);
-        EXPECT_TRUE(frames == readFrames(c.stream)) << c.audio;
+        EXPECT_TRUE(frames == standardStream(c.stream)) << c.audio;
         const Pcm decoded = decode(c.rate, frames);
         EXPECT_NEAR(segmentalSnr(audio, withoutDelay(c.rate, decoded), c.rate.frameSamples), c.segmentalSnr, 0.3);
     }

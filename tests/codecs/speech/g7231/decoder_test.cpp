@@ -15,9 +15,9 @@ TEST_P(G7231Vector, DecodesBitForBit) {
     SKIP_WITHOUT_STANDARDS();
     Decoder decoder;
     if (GetParam() == "6k3_no_postfilter")
-        decoder.state.options &= ~kG7231Postfilters;
-    const Pcm expected = vectorOutput(GetParam());
-    const Pcm actual = decoder.decode(vectorFrames(GetParam()));
+        decoder->options &= ~kG7231Postfilters;
+    const Pcm expected = standardOutput(GetParam());
+    const Pcm actual = decoder.decode(standardStream(GetParam()));
     EXPECT_EQ(firstDifference(actual, expected), expected.size()) << "SNR " << snr(expected, actual);
 }
 
@@ -88,10 +88,10 @@ TEST(G7231Decoder, APauseWithoutItsSidFrameTakesTheLevelOfTheLastSpeech) {
         G7231FrameParams last = speech(gainIndex);
         last.positions = {};
         decoder.decode({pack(last), pack(last)});
-        const double level = rms(PcmView(decoder.state.excitationHistory).last(kHalfFrameSamples));
+        const double level = rms(PcmView(decoder->excitationHistory).last(kHalfFrameSamples));
 
         decoder.decode({kUntransmitted});
-        EXPECT_NEAR(rms(decoder.state.excitationHistory), level, level / 4) << gainIndex;
+        EXPECT_NEAR(rms(decoder->excitationHistory), level, level / 4) << gainIndex;
     }
 }
 

@@ -27,7 +27,7 @@ class G7231Encoder : public testing::TestWithParam<Mode> {
 protected:
     static Frames encode(PcmView pcm, uint8_t filler = 0) {
         Encoder encoder(filler);
-        encoder.state.options |= GetParam().options;
+        encoder->options |= GetParam().options;
         return encoder.encode(pcm, GetParam().rate);
     }
 };
@@ -39,13 +39,6 @@ INSTANTIATE_TEST_SUITE_P(, G7231Encoder,
                                          Mode{"encoded_5k3_dtx", Rate::Kbit5k3, kG7231VoiceDetection, 9.4}),
                          [](const auto& each) { return each.param.vector; });
 
-Pcm concatenate(std::initializer_list<Pcm> parts) {
-    Pcm all;
-    for (const Pcm& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 /// Voiced sounds of a short and a long pitch, and a hiss, between pauses of two levels.
 Pcm speechLike() {
     const auto voiced = [](size_t period) {
@@ -54,22 +47,22 @@ Pcm speechLike() {
             buzz[n] += 6000 * std::exp(-0.1 * (n % period)) * std::sin(0.5 * (n % period));
         return buzz;
     };
-    return concatenate({voiced(40), noise(20 * kFrameSamples, 20), voiced(110), noise(5 * kFrameSamples, 2000),
-                        noise(20 * kFrameSamples, 8)});
+    return joined<int16_t>({voiced(40), noise(20 * kFrameSamples, 20), voiced(110), noise(5 * kFrameSamples, 2000),
+                            noise(20 * kFrameSamples, 8)});
 }
 
 /// What drives the filters and the sums to their limits.
 Pcm extremes() {
     constexpr size_t kLength = 8 * kFrameSamples;
-    return concatenate({squareWave(2, kLength), Pcm(kLength, 0), squareWave(20, kLength), noise(kLength),
-                        Pcm(kLength, INT16_MIN), Pcm(kLength, INT16_MAX), squareWave(142, kLength), noise(kLength, 1),
-                        sine(60, 8000, kLength, 32767), sine(3950, 8000, kLength, 32767)});
+    return joined<int16_t>({squareWave(2, kLength), Pcm(kLength, 0), squareWave(20, kLength), noise(kLength),
+                            Pcm(kLength, INT16_MIN), Pcm(kLength, INT16_MAX), squareWave(142, kLength),
+                            noise(kLength, 1), sine(60, 8000, kLength, 32767), sine(3950, 8000, kLength, 32767)});
 }
 
 TEST_P(G7231Encoder, WritesTheFramesOfTheStandardsEncoder) {
     SKIP_WITHOUT_STANDARDS();
     const Pcm speech = standardsAudio("speech_8k.wav");
-    const Frames expected = vectorFrames(GetParam().vector);
+    const Frames expected = standardStream(GetParam().vector);
     const Frames actual = encode(speech);
 
     EXPECT_EQ(firstDifference(actual, expected), expected.size());
@@ -79,39 +72,36 @@ TEST_P(G7231Encoder, WritesTheFramesOfTheStandardsEncoder) {
 
 TEST_P(G7231Encoder, IsDecodedByFfmpegToTheSameSamples) {
     const Frames frames =
-        encode(concatenate({speechLike(), haveStandards() ? standardsAudio("speech_8k.wav") : Pcm{}}));
+        encode(joined<int16_t>({speechLike(), haveStandards() ? standardsAudio("speech_8k.wav") : Pcm{}}));
     std::set<size_t> sizes;
-    Bytes stream;
-    for (const Bytes& frame : frames) {
+    for (const Bytes& frame : frames)
         sizes.insert(frame.size());
-        stream.insert(stream.end(), frame.begin(), frame.end());
-    }
     EXPECT_EQ(sizes.size(), GetParam().options ? 3 : 1) << "speech, SID and untransmitted frames";
 
     const TempFolder folder;
-    writeBytes(folder / "frames", stream);
+    writeBytes(folder / "frames", joined(frames));
     mustRun("ffmpeg -nostdin -f g723_1 -i", folder / "frames", "-f s16le", folder / "samples");
     const Pcm ours = Decoder().decode(frames);
     EXPECT_EQ(firstDifference(readPcm(folder / "samples"), ours), ours.size());
 }
 
 TEST_P(G7231Encoder, KeepsTheSameExcitationAsTheDecoder) {
-    const Pcm input = concatenate({speechLike(), extremes()});
+    const Pcm input = joined<int16_t>({speechLike(), extremes()});
     for (const uint32_t highPass : {kG7231HighPass, 0U}) {
         Encoder encoder;
-        encoder.state.options = GetParam().options | highPass;
+        encoder->options = GetParam().options | highPass;
         Decoder decoder;
         for (size_t start = 0; start < input.size(); start += kFrameSamples) {
             decoder.decode(encoder.encode(PcmView(input).subspan(start, kFrameSamples), GetParam().rate));
-            ASSERT_EQ(encoder.state.prevExcitation, decoder.state.excitationHistory) << start;
-            ASSERT_EQ(encoder.state.prevLsp, decoder.state.prevLsp) << start;
-            ASSERT_EQ(encoder.state.scratch.top, encoder.state.scratch.base);
+            ASSERT_EQ(encoder->prevExcitation, decoder->excitationHistory) << start;
+            ASSERT_EQ(encoder->prevLsp, decoder->prevLsp) << start;
+            ASSERT_EQ(encoder->scratch.top, encoder->scratch.base);
         }
     }
 }
 
 TEST_P(G7231Encoder, DependsNeitherOnWhatItsMemoryHeldNorOnTheVectorWidth) {
-    const Pcm input = concatenate({speechLike(), extremes()});
+    const Pcm input = joined<int16_t>({speechLike(), extremes()});
     const Frames frames = encode(input);
     const NarrowVectors narrow;
     EXPECT_EQ(firstDifference(encode(input, 0xA5), frames), frames.size());
@@ -121,16 +111,16 @@ TEST(G7231EncoderOptions, DcPassesOnlyWithoutTheHighPass) {
     const Pcm offset(10 * kFrameSamples, 1000);
     Encoder encoder;
     encoder.encode(offset);
-    EXPECT_THAT(encoder.state.prevSpeech, testing::Each(0));
+    EXPECT_THAT(encoder->prevSpeech, testing::Each(0));
 
-    encoder.state.options &= ~kG7231HighPass;
+    encoder->options &= ~kG7231HighPass;
     encoder.encode(offset);
-    EXPECT_THAT(encoder.state.prevSpeech, testing::Each(500));
+    EXPECT_THAT(encoder->prevSpeech, testing::Each(500));
 }
 
 TEST(G7231EncoderOptions, ASteadyToneStaysVoiceAndKeepsToTheWeakPitchGains) {
     Encoder encoder;
-    encoder.state.options |= kG7231VoiceDetection;
+    encoder->options |= kG7231VoiceDetection;
     const Frames frames = encoder.encode(sine(1000, 8000, 100 * kFrameSamples, 300));
     for (const Bytes& frame : std::span(frames).subspan(5)) {
         G7231FrameParams params;

@@ -1,34 +1,51 @@
 #include "tests/codecs/speech/g7231/streams.h"
 #include "tests/support/allocations.h"
 
+#include <cstring>
+
 namespace vek::test {
 namespace {
 
-struct Encoding : Encoder {
+struct Encoding {
+    using State = G7231EncoderState;
+    static constexpr CodecStateHeader kHeader = {1988, CodecStateTag{0xECD723}};
+
     static CodecStatus init(G7231EncoderState* state) { return g7231EncoderInit(state); }
     static CodecStatus code(G7231EncoderState* state, int16_t* pcm, uint8_t* frame) {
         return g7231EncodeFrame(state, pcm, frame);
     }
 };
 
-struct Decoding : Decoder {
+struct Decoding {
+    using State = G7231DecoderState;
+    static constexpr CodecStateHeader kHeader = {456, CodecStateTag{0xDEC723}};
+
     static CodecStatus init(G7231DecoderState* state) { return g7231DecoderInit(state); }
     static CodecStatus code(G7231DecoderState* state, int16_t* pcm, uint8_t* frame) {
         return g7231DecodeFrame(pcm, 0, state, frame);
     }
 };
 
+/// The state held garbage before its init, and its work block is misaligned.
 template <class Direction>
-class G7231State : public testing::Test, public Direction {
+class G7231State : public testing::Test {
 protected:
-    CodecStatus codeFrame() { return Direction::code(&this->state, pcm.data(), frame.data()); }
+    G7231State() {
+        std::memset(&state, 0xA5, sizeof state);
+        state.scratch.base = &block[1];
+        Direction::init(&state);
+    }
+
+    CodecStatus codeFrame() { return Direction::code(&state, pcm.data(), frame.data()); }
 
     /// Everything that a frame function can write.
     auto snapshot() const {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&this->state);
-        return std::tuple(Bytes(bytes, bytes + sizeof this->state), this->block, pcm, frame);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&state);
+        return std::tuple(Bytes(bytes, bytes + sizeof state), block, pcm, frame);
     }
 
+    typename Direction::State state;
+    Bytes block = Bytes(1 + kG7231WorkBlockBytes);
     Pcm pcm = noise(g7231::kFrameSamples, 3000);
     Bytes frame = Bytes(kG7231MaxFrameBytes, 0x10);
 };
@@ -55,13 +72,16 @@ TYPED_TEST(G7231State, IsCheckedForPointersThenSizeThenTagAndLeftUntouched) {
 }
 
 TYPED_TEST(G7231State, InitRestartsTheStreamAndKeepsTheWorkBlock) {
+    EXPECT_EQ(this->state.header.size, TypeParam::kHeader.size);
+    EXPECT_EQ(this->state.header.tag, TypeParam::kHeader.tag);
     ASSERT_EQ(this->codeFrame(), CODEC_STATUS_OK);
     const auto first = std::pair(this->pcm, this->frame);
     this->codeFrame();
     ASSERT_NE(std::pair(this->pcm, this->frame), first);
 
     CodecScratch& scratch = this->state.scratch;
-    scratch.top = scratch.end = nullptr;
+    this->state = {};
+    scratch.base = &this->block[1];
     TypeParam::init(&this->state);
     this->codeFrame();
     EXPECT_EQ(std::pair(this->pcm, this->frame), first);
@@ -79,7 +99,7 @@ TEST(G7231Frames, AllocateNothingInSpeechPausesOrErasures) {
     const Pcm loud = noise(g7231::kFrameSamples, 3000);
     const Pcm quiet = noise(g7231::kFrameSamples, 5);
     Encoder encoder;
-    encoder.state.options |= kG7231VoiceDetection;
+    encoder->options |= kG7231VoiceDetection;
     Decoder decoder;
     const size_t whenReady = allocationCount();
     ASSERT_GT(whenReady, atFirst);
@@ -87,8 +107,8 @@ TEST(G7231Frames, AllocateNothingInSpeechPausesOrErasures) {
     std::array<uint8_t, kG7231MaxFrameBytes> frame;
     g7231::Frame heard;
     for (int count = 0; count < 30; ++count) {
-        g7231EncodeFrame(&encoder.state, (count < 5 ? loud : quiet).data(), frame.data());
-        g7231DecodeFrame(heard.data(), count % 4 == 2, &decoder.state, frame.data());
+        g7231EncodeFrame(encoder.get(), (count < 5 ? loud : quiet).data(), frame.data());
+        g7231DecodeFrame(heard.data(), count % 4 == 2, decoder.get(), frame.data());
     }
     EXPECT_EQ(allocationCount(), whenReady);
     EXPECT_EQ(frame[0], G7231_FRAME_NONE);

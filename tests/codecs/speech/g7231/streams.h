@@ -1,10 +1,9 @@
-// G.723.1 states with their work blocks, and streams of frames.
+// G.723.1 streams in memory, and the engine set up as a host would.
 #pragma once
 
 #include "codecs/speech/g7231/g7231.h"
 #include "tests/support/files.h"
 
-#include <cstring>
 #include <string>
 
 namespace vek::test {
@@ -12,9 +11,9 @@ namespace vek::test {
 /// One entry a frame; an erased frame is empty.
 using Frames = std::vector<Bytes>;
 
-/// The frames of one of the test vectors, and what they decode to.
-Frames vectorFrames(const std::string& name);
-Pcm vectorOutput(const std::string& name);
+/// The frames of one of the standard's streams, such as "encoded_6k3", and the samples expected from them.
+Frames standardStream(const std::string& name);
+Pcm standardOutput(const std::string& name);
 
 /// How many leading elements are equal.
 template <class Element>
@@ -22,26 +21,17 @@ size_t firstDifference(const std::vector<Element>& a, const std::vector<Element>
     return std::ranges::mismatch(a, b).in1 - a.begin();
 }
 
-/// An initialised state whose work block is misaligned and, like the state before its init, full of `filler`.
-template <class State, CodecStatus (*kInit)(State*)>
-struct Coder {
-    explicit Coder(uint8_t filler = 0) : block(1 + kG7231WorkBlockBytes, filler) {
-        std::memset(&state, filler, sizeof state);
-        state.scratch.base = &block[1];
-        kInit(&state);
-    }
+// The work blocks of these two begin full of `filler`.
 
-    Bytes block;
-    State state;
-};
-
-struct Encoder : Coder<G7231EncoderState, g7231EncoderInit> {
-    using Coder::Coder;
+class Encoder : public OwnedState<G7231EncoderState> {
+public:
+    explicit Encoder(uint8_t filler = 0);
     Frames encode(PcmView pcm, g7231::Rate rate = g7231::Rate::Kbit6k3);
 };
 
-struct Decoder : Coder<G7231DecoderState, g7231DecoderInit> {
-    using Coder::Coder;
+class Decoder : public OwnedState<G7231DecoderState> {
+public:
+    explicit Decoder(uint8_t filler = 0);
     Pcm decode(const Frames& frames);
 };
 

@@ -1,18 +1,19 @@
 #include "tests/codecs/speech/g729/streams.h"
 
 #include "dsp/conversion.h"
+#include "tests/support/records.h"
 
 namespace vek::test {
 
 constexpr int kFaint = 20;
 
 Stream standardStream(const std::string& name) {
-    const Bytes records = readBytes(standardsFile("vectors/g729/" + name + ".frames"));
+    const auto typeOf = [](uint8_t first) { return static_cast<G729FrameType>(static_cast<int8_t>(first)); };
+    const auto lengthOf = [=](uint8_t first) { return 1 + g729FrameBytes(typeOf(first)); };
     Stream stream;
-    for (auto next = records.begin(); next < records.end(); next += g729FrameBytes(stream.back().type)) {
-        CodedFrame& frame = stream.emplace_back();
-        frame.type = static_cast<G729FrameType>(static_cast<int8_t>(*next++));
-        std::copy_n(next, g729FrameBytes(frame.type), frame.bytes.begin());
+    for (const Bytes& record : cutRecords(readBytes(standardsFile("vectors/g729/" + name + ".frames")), lengthOf)) {
+        stream.push_back({typeOf(record[0])});
+        std::copy(record.begin() + 1, record.end(), stream.back().bytes.begin());
     }
     return stream;
 }
@@ -61,9 +62,7 @@ double codingSnr(PcmView input, PcmView decoded) {
     return segmentalSnr(reference, decoded.subspan(g729::kSubframeSamples), g729::kFrameSamples);
 }
 
-Decoder::Decoder(int32_t codecType) : OwnedState(g729StateBytes(g729DecoderStateSize, codecType), kG729WorkBlockBytes) {
-    EXPECT_EQ(g729DecoderInit(get(), codecType), CODEC_STATUS_OK);
-}
+Decoder::Decoder(int32_t codecType) : OwnedState(makeG729DecoderState(codecType)) {}
 
 Pcm Decoder::decode(const Stream& stream) {
     Pcm pcm(stream.size() * g729::kFrameSamples);
@@ -73,9 +72,7 @@ Pcm Decoder::decode(const Stream& stream) {
     return pcm;
 }
 
-Encoder::Encoder(bool detectVoice, int32_t codecType)
-    : OwnedState(g729StateBytes(g729EncoderStateSize, codecType), kG729WorkBlockBytes) {
-    EXPECT_EQ(g729EncoderInit(get(), codecType), CODEC_STATUS_OK);
+Encoder::Encoder(bool detectVoice, int32_t codecType) : OwnedState(makeG729EncoderState(codecType)) {
     get()->vadEnabled = detectVoice ? 1 : 0;
 }
 

@@ -3,7 +3,6 @@
 
 #include "codecs/speech/g729/decoder.h"
 #include "codecs/speech/g729/encoder.h"
-#include "codecs/speech/owned_state.h"
 #include "tests/support/files.h"
 
 #include <xmmintrin.h>
