@@ -58,7 +58,7 @@ void decodeExtension(Bytes input) {
     readScaleFactors(reader, base);
     readSamples(reader, 0, base);
     for (int slot = 0; slot < kMaxBaseChannels; ++slot)
-        requantise(state->codes[slot], state->subbandSamples[slot]);
+        requantize(state->codes[slot], state->subbandSamples[slot]);
 
     reader.seek(0);
     if (readProtectedFields(reader, table, state->extension, state->codes) == ExtensionCheck::ReservedMode ||

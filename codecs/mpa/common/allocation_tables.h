@@ -10,7 +10,7 @@
 namespace vek::mpa {
 
 /// A row of ISO/IEC 11172-3 Table B.4.
-struct QuantisationClass {
+struct QuantizationClass {
     int steps;
     int sampleBits;  ///< The width of the code of one sample.
     int tripletBits; ///< What three samples take in the stream.
@@ -22,8 +22,8 @@ struct QuantisationClass {
     constexpr int middle() const { return steps / 2; }
 };
 
-inline constexpr auto kQuantisationClasses = [] {
-    std::array<QuantisationClass, 17> classes{{{3, 2, 5}, {5, 3, 7}, {7, 3, 9}, {9, 4, 10}}};
+inline constexpr auto kQuantizationClasses = [] {
+    std::array<QuantizationClass, 17> classes{{{3, 2, 5}, {5, 3, 7}, {7, 3, 9}, {9, 4, 10}}};
     for (int bits = 4; bits <= 16; ++bits)
         classes[bits] = {(1 << bits) - 1, bits, 3 * bits};
     return classes;
@@ -46,7 +46,7 @@ inline constexpr auto kScaleFactors = constant::tabulate<float, 64>(
 /// One subband's row of an allocation table.
 struct SubbandAllocation {
     uint8_t width;                   ///< Of the allocation field, in bits.
-    std::array<uint8_t, 16> classes; ///< By allocation code, from 1: the index into `kQuantisationClasses`.
+    std::array<uint8_t, 16> classes; ///< By allocation code, from 1: the index into `kQuantizationClasses`.
 };
 
 struct AllocationTable {
@@ -54,8 +54,8 @@ struct AllocationTable {
     std::array<SubbandAllocation, kSubbands> subbands; ///< The width is 0 from `sblimit` on.
 
     /// For a code other than 0.
-    const QuantisationClass& classOf(int subband, int code) const {
-        return kQuantisationClasses[subbands[subband].classes[code]];
+    const QuantizationClass& classOf(int subband, int code) const {
+        return kQuantizationClasses[subbands[subband].classes[code]];
     }
 };
 

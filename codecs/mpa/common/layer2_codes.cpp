@@ -13,22 +13,22 @@ constexpr int kLongestGroupBits = 10;
 /// The three samples of a grouped code word of n bits, at 2^n + the word.
 constexpr auto kGroups = [] {
     std::array<std::array<int8_t, kTripletSlots + 1>, 2 << kLongestGroupBits> groups{};
-    for (const QuantisationClass& quantiser : kQuantisationClasses) {
-        const int words = quantiser.grouped() ? 1 << quantiser.tripletBits : 0;
+    for (const QuantizationClass& quantizer : kQuantizationClasses) {
+        const int words = quantizer.grouped() ? 1 << quantizer.tripletBits : 0;
         for (int word = 0; word < words; ++word)
-            for (int slot = 0, rest = word; slot < kTripletSlots; ++slot, rest /= quantiser.steps)
-                groups[words + word][slot] = static_cast<int8_t>(rest % quantiser.steps - quantiser.middle());
+            for (int slot = 0, rest = word; slot < kTripletSlots; ++slot, rest /= quantizer.steps)
+                groups[words + word][slot] = static_cast<int8_t>(rest % quantizer.steps - quantizer.middle());
     }
     return groups;
 }();
 
 /// Reads one subband's triplet of each of the first `granules` granules.
-void readTriplets(BitReader reader, int stride, int granules, QuantisationClass quantiser, int32_t* samples) {
+void readTriplets(BitReader reader, int stride, int granules, QuantizationClass quantizer, int32_t* samples) {
     int32_t* const end = samples + granules * kGranuleStride;
-    if (quantiser.grouped()) {
-        const auto* groups = &kGroups[1 << quantiser.tripletBits];
+    if (quantizer.grouped()) {
+        const auto* groups = &kGroups[1 << quantizer.tripletBits];
         for (; samples != end; samples += kGranuleStride, reader.skip(stride)) {
-            const auto& group = groups[reader.window() >> (64 - quantiser.tripletBits)];
+            const auto& group = groups[reader.window() >> (64 - quantizer.tripletBits)];
             for (int slot = 0; slot < kTripletSlots; ++slot)
                 samples[slot * kSubbands] = int32_t{group[slot]};
         }
@@ -36,8 +36,8 @@ void readTriplets(BitReader reader, int stride, int granules, QuantisationClass 
     }
     for (; samples != end; samples += kGranuleStride, reader.skip(stride)) {
         uint64_t bits = reader.window();
-        for (int slot = 0; slot < kTripletSlots; ++slot, bits <<= quantiser.sampleBits)
-            samples[slot * kSubbands] = static_cast<int32_t>(bits >> (64 - quantiser.sampleBits)) - quantiser.middle();
+        for (int slot = 0; slot < kTripletSlots; ++slot, bits <<= quantizer.sampleBits)
+            samples[slot * kSubbands] = static_cast<int32_t>(bits >> (64 - quantizer.sampleBits)) - quantizer.middle();
     }
 }
 
@@ -107,11 +107,11 @@ void readSamples(BitReader& reader, int leadingBits, const CodedChannels& channe
         for (int subband = 0; subband < channels.table.sblimit; ++subband) {
             for (size_t channel = channels.first; channel < channels.all.size(); ++channel) {
                 SubbandCodes& codes = channels.all[channel];
-                const QuantisationClass* quantiser = codes.allocation[subband];
-                if (quantiser && codes.source[subband] == channel) {
-                    readTriplets(firstGranule, stride, granules, *quantiser, &codes.samples[subband]);
-                    firstGranule.skip(quantiser->tripletBits);
-                } else if (quantiser) {
+                const QuantizationClass* quantizer = codes.allocation[subband];
+                if (quantizer && codes.source[subband] == channel) {
+                    readTriplets(firstGranule, stride, granules, *quantizer, &codes.samples[subband]);
+                    firstGranule.skip(quantizer->tripletBits);
+                } else if (quantizer) {
                     borrowSamples(channels.all[codes.source[subband]], codes, subband);
                 }
             }
@@ -120,12 +120,12 @@ void readSamples(BitReader& reader, int leadingBits, const CodedChannels& channe
     reader.skip(kLayer2Granules * stride);
 }
 
-void requantise(const SubbandCodes& codes, SubbandSamples& samples) {
+void requantize(const SubbandCodes& codes, SubbandSamples& samples) {
     std::array<std::array<float, kSubbands>, kScaleFactorParts> stepSizes{};
     for (int subband = 0; subband < kSubbands; ++subband)
-        if (const QuantisationClass* quantiser = codes.allocation[subband])
+        if (const QuantizationClass* quantizer = codes.allocation[subband])
             for (int part = 0; part < kScaleFactorParts; ++part)
-                stepSizes[part][subband] = stepSize(quantiser->steps, codes.scaleFactors[part][subband]);
+                stepSizes[part][subband] = stepSize(quantizer->steps, codes.scaleFactors[part][subband]);
     withWidestVectors([&] {
         for (int part = 0; part < kScaleFactorParts; ++part) {
             const auto sizes = stepSizes[part];

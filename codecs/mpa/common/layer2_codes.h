@@ -1,4 +1,4 @@
-// Reading and requantising the audio data of Layer II, ISO/IEC 11172-3 clause 2.4.3.3. The base channels and those of
+// Reading and requantizing the audio data of Layer II, ISO/IEC 11172-3 clause 2.4.3.3. The base channels and those of
 // the multichannel extension are coded alike.
 #pragma once
 
@@ -19,7 +19,7 @@ inline constexpr uint8_t kNoSource = 0xFF;
 /// What a frame says of one channel.
 struct SubbandCodes {
     /// Null where the subband is silent.
-    std::array<const QuantisationClass*, kSubbands> allocation;
+    std::array<const QuantizationClass*, kSubbands> allocation;
 
     /// The channel whose samples the subband has: its own, or an earlier one (intensity stereo, dynamic crosstalk).
     std::array<uint8_t, kSubbands> source;
@@ -45,7 +45,7 @@ inline constexpr int kTripletSlots = 3;
 inline constexpr int kLayer2Granules = kMaxSlots / kTripletSlots;
 
 /// Reads one allocation field. Null for the code 0.
-inline const QuantisationClass* readAllocation(BitReader& reader, const AllocationTable& table, int subband) {
+inline const QuantizationClass* readAllocation(BitReader& reader, const AllocationTable& table, int subband) {
     const int code = static_cast<int>(reader.read(table.subbands[subband].width));
     return code == 0 ? nullptr : &table.classOf(subband, code);
 }
@@ -64,6 +64,6 @@ constexpr float stepSize(int steps, int scaleFactor) {
     return kScaleFactors[scaleFactor] * (65536.0F / static_cast<float>(steps));
 }
 
-void requantise(const SubbandCodes& codes, SubbandSamples& samples);
+void requantize(const SubbandCodes& codes, SubbandSamples& samples);
 
 } // namespace vek::mpa

@@ -25,7 +25,7 @@ bool readBaseChannels(BitReader& reader, const MpaFrameHeader& header, std::span
 
 void mpaL2Dequantize(Layer2State& state, int channels) {
     for (int channel = 0; channel < channels; ++channel)
-        requantise(state.codes[channel], state.subbandSamples[channel]);
+        requantize(state.codes[channel], state.subbandSamples[channel]);
 }
 
 /// A single base channel stands for both L0 and R0; the right channel that comes of it is not heard.

@@ -1,7 +1,7 @@
 #include "codecs/mpa/decoder/layer3.h"
 
 #include "codecs/mpa/decoder/joint_stereo.h"
-#include "codecs/mpa/decoder/requantiser.h"
+#include "codecs/mpa/decoder/requantizer.h"
 
 namespace vek::mpa::decoder {
 namespace {
@@ -23,10 +23,10 @@ bool readSpectrum(BitReader& mainData, const MpaFrameHeader& header, int channel
         mpaL3ReadScaleFactors(reader, info, layout, factors);
     else
         mpaL3ReadScaleFactorsLsf(reader, info, layout, intensityPositions, factors);
-    QuantisedLines quantised;
-    if (!mpaL3DecodeHuffman(reader, mainData.position(), header, info, quantised))
+    QuantizedLines quantized;
+    if (!mpaL3DecodeHuffman(reader, mainData.position(), header, info, quantized))
         return false;
-    mpaL3Requantize(quantised, info, layout, factors, spectrum);
+    mpaL3Requantize(quantized, info, layout, factors, spectrum);
     return true;
 }
 

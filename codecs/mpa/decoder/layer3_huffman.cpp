@@ -120,7 +120,7 @@ void decodeEscapedPairs(CodeReader& reader, HuffmanLookup table, std::span<int16
 
 /// Decodes until the bits or the lines run out, and returns how many lines are then done. A quadruple that passes
 /// `end` was stuffing.
-int decodeQuadruples(CodeReader& reader, size_t end, HuffmanLookup table, int line, QuantisedLines& lines) {
+int decodeQuadruples(CodeReader& reader, size_t end, HuffmanLookup table, int line, QuantizedLines& lines) {
     for (; line + 4 <= kGranuleLines && reader.position() < end; line += 4) {
         reader.readTuple<4, 2>(table, &lines.values[line]);
         if (reader.position() > end)
@@ -142,7 +142,7 @@ std::array<int, 3> regionEnds(const MpaFrameHeader& header, const GranuleInfo& i
 } // namespace
 
 bool mpaL3DecodeHuffman(BitReader reader, size_t end, const MpaFrameHeader& header, const GranuleInfo& info,
-                        QuantisedLines& lines) {
+                        QuantizedLines& lines) {
     return withWidestVectors([&] {
         CodeReader codes(reader);
         const auto ends = regionEnds(header, info);

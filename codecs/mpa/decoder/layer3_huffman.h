@@ -5,7 +5,7 @@
 
 namespace vek::mpa::decoder {
 
-struct QuantisedLines {
+struct QuantizedLines {
     std::array<int16_t, kGranuleLines> values; ///< From `nonzeroLines` on they hold anything, and stand for zeros.
     int nonzeroLines;
 };
@@ -13,6 +13,6 @@ struct QuantisedLines {
 /// Decodes one channel of a granule, whose bits end at the position `end`. False when a region that has lines names a
 /// table that does not exist.
 bool mpaL3DecodeHuffman(BitReader reader, size_t end, const MpaFrameHeader& header, const GranuleInfo& info,
-                        QuantisedLines& lines);
+                        QuantizedLines& lines);
 
 } // namespace vek::mpa::decoder

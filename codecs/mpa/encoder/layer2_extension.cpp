@@ -14,7 +14,7 @@ constexpr int kCentreSlot = kFirstExtensionSlot;
 /// Codes of 5 bits.
 constexpr int kLfeAllocation = 4;
 constexpr int kLfeAllocationBits = 4;
-constexpr QuantisationClass kLfeClass = kQuantisationClasses[kLfeAllocation + 1];
+constexpr QuantizationClass kLfeClass = kQuantizationClasses[kLfeAllocation + 1];
 
 /// The centre goes into both base channels, and each surround channel into that of its side.
 template <class Mix>

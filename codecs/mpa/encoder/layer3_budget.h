@@ -39,7 +39,7 @@ BitBudget startBudget(const MpaStreamSetup& stream, int longLimitLines, int maxR
 /// Starts a frame whose main data can begin `reservoirBytes` before its header.
 void mpaL3ResetFrame(BitBudget& budget, int reservoirBytes);
 
-/// Quantises the channels of a measured granule, and returns the bits of its main data.
+/// Quantizes the channels of a measured granule, and returns the bits of its main data.
 int mpaL3EncodeGranule(BitBudget& budget, const HuffmanTables& tables, Granule& granule);
 
 } // namespace vek::mpa::encoder

@@ -1,4 +1,4 @@
-// Layer III: the choice of Huffman tables for the quantised lines of a granule, their cost, and their codes.
+// Layer III: the choice of Huffman tables for the quantized lines of a granule, their cost, and their codes.
 #pragma once
 
 #include "codecs/mpa/common/frame_header.h"
@@ -21,7 +21,7 @@ struct HuffmanTables {
 /// The tables must not move afterwards.
 void mpaL3InitHuffmanEncodeTables(HuffmanTables& tables, const MpaFrameHeader& header);
 
-/// Divides the channel's quantised lines into regions and chooses the cheapest table for each. Sets and returns
+/// Divides the channel's quantized lines into regions and chooses the cheapest table for each. Sets and returns
 /// `part23Length`, which includes the `part2Length` found in the coding.
 int mpaL3CountBits(const HuffmanTables& tables, GranuleChannel& channel);
 

@@ -1,4 +1,4 @@
-// Layer III: the quantisation of one channel of a granule.
+// Layer III: the quantization of one channel of a granule.
 #pragma once
 
 #include "codecs/mpa/encoder/layer3_granule.h"
@@ -12,7 +12,7 @@ struct BitLimits {
 };
 
 /// Shapes the noise after the channel's thresholds, then moves it up or down as a whole until the bits lie within
-/// `limits`. Fills the quantised lines and the coding, and returns the PE that was achieved.
+/// `limits`. Fills the quantized lines and the coding, and returns the PE that was achieved.
 float mpaL3QuantizeChannel(GranuleChannel& channel, BitLimits limits, const HuffmanTables& tables, int id);
 
 } // namespace vek::mpa::encoder

@@ -57,7 +57,7 @@ F32x8 powFourThirds(F32x8 x) {
     return twoThirds * twoThirds;
 }
 
-/// The squares of the errors of eight lines that are quantised at `scale` and heard at `stepSize`.
+/// The squares of the errors of eight lines that are quantized at `scale` and heard at `stepSize`.
 F32x8 noiseOfLanes(const LineMagnitudes& lines, int first, float scale, float stepSize) {
     const F32x8 heard = powFourThirds(quantizeLanes(lanesAt(lines.lines34, first), scale)) * stepSize;
     const F32x8 error = lanesAt(lines.absLines, first) - heard;

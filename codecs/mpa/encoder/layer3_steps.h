@@ -1,4 +1,4 @@
-// The Layer III quantiser, ISO/IEC 11172-3 clause 2.4.3.4.7, and the search for the step of each band.
+// The Layer III quantizer, ISO/IEC 11172-3 clause 2.4.3.4.7, and the search for the step of each band.
 //
 // At step s a line x becomes the integer i = |x|^(3/4) * 2^(-3s/16) - 0.0946, rounded, and is heard as
 // i^(4/3) * 2^(s/4). The step of a band is its global gain less 210, and less what its scale factor adds.
@@ -21,7 +21,7 @@ namespace mpa::encoder {
 inline constexpr int kFinestStep = -210;
 inline constexpr int kCoarsestStep = kFinestStep + 255;
 
-/// The lines of one channel, as the quantiser works on them.
+/// The lines of one channel, as the quantizer works on them.
 struct LineMagnitudes {
     alignas(F32x8) GranuleLines absLines;
     alignas(F32x8) GranuleLines lines34; ///< To the power of 3/4, and later amplified by the scale factors.
@@ -36,7 +36,7 @@ struct BandStep {
     StepLimits limits;
     float peak; ///< Of `lines34`; 0 for a band that is not coded.
     int step;
-    int largest; ///< The peak as it is quantised at that step.
+    int largest; ///< The peak as it is quantized at that step.
 
     void moveTo(int newStep);
 };
@@ -57,10 +57,10 @@ StepLimits mpaL3EstimateGlobalGain(float peak);
 /// For each band of `steps`, the step that keeps its noise near its threshold.
 void mpaL3SearchBandSteps(const GranuleChannel& channel, const LineMagnitudes& lines, std::span<BandStep> steps);
 
-/// Quantises all lines at one step.
+/// Quantizes all lines at one step.
 void quantizeLines(const LineMagnitudes& lines, int step, GranuleChannel& channel);
 
-/// The energy of the error in each band when its lines are quantised at `step` and heard at `heardSteps`.
+/// The energy of the error in each band when its lines are quantized at `step` and heard at `heardSteps`.
 PerBand<float> measureNoise(const LineMagnitudes& lines, const GranuleBands& bands, int step,
                             const PerBand<int>& heardSteps);
 

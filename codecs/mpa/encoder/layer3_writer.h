@@ -8,7 +8,7 @@
 
 namespace vek::mpa::encoder {
 
-/// Writes a frame of quantised granules into the queue, and returns how many bytes the queue passed on to `out`.
+/// Writes a frame of quantized granules into the queue, and returns how many bytes the queue passed on to `out`.
 int mpaL3WriteFrame(const MpaFrameHeader& header, std::span<const Granule> granules, const HuffmanTables& tables,
                     FrameQueue& queue, uint8_t* out);
 

@@ -30,7 +30,7 @@ struct SubbandChannel {
     const AllocationTable* table;
 
     /// For a subband that has an allocation.
-    const QuantisationClass& classOf(int subband) const { return table->classOf(subband, allocation[subband]); }
+    const QuantizationClass& classOf(int subband) const { return table->classOf(subband, allocation[subband]); }
 };
 
 /// Channels that are written side by side: the base channels of a frame, or those of its extension.

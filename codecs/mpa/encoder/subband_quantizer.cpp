@@ -11,13 +11,13 @@ namespace vek::mpa::encoder {
 namespace {
 
 /// The standard's coefficient A; its B is A - 1.
-float coefficientOf(const QuantisationClass& quantisation) {
-    return static_cast<float>(quantisation.steps) / static_cast<float>(1 << quantisation.sampleBits);
+float coefficientOf(const QuantizationClass& quantization) {
+    return static_cast<float>(quantization.steps) / static_cast<float>(1 << quantization.sampleBits);
 }
 
 /// The top bit of a code, which is the inverted sign.
-float topBitOf(const QuantisationClass& quantisation) {
-    return static_cast<float>(1 << (quantisation.sampleBits - 1));
+float topBitOf(const QuantizationClass& quantization) {
+    return static_cast<float>(1 << (quantization.sampleBits - 1));
 }
 
 /// `sample` is already divided by its scale factor.
@@ -77,8 +77,8 @@ void quantizeSamples(SubbandChannel& channel, const ScaleFactors& scaleFactors, 
     });
 }
 
-int32_t quantizeSample(float sample, int scaleFactor, const QuantisationClass& quantisation) {
-    return codeOf(sample / kScaleFactors[scaleFactor], coefficientOf(quantisation), topBitOf(quantisation));
+int32_t quantizeSample(float sample, int scaleFactor, const QuantizationClass& quantization) {
+    return codeOf(sample / kScaleFactors[scaleFactor], coefficientOf(quantization), topBitOf(quantization));
 }
 
 } // namespace vek::mpa::encoder

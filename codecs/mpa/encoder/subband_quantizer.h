@@ -15,6 +15,6 @@ void findScaleFactors(SubbandChannel& channel, int parts, int subbandLimit);
 void quantizeSamples(SubbandChannel& channel, const ScaleFactors& scaleFactors, int parts);
 
 /// The same for one sample.
-int32_t quantizeSample(float sample, int scaleFactor, const QuantisationClass& quantisation);
+int32_t quantizeSample(float sample, int scaleFactor, const QuantizationClass& quantization);
 
 } // namespace vek::mpa::encoder

@@ -9,8 +9,8 @@
 
 namespace vek::mpa::encoder {
 
-/// Table C.5: the signal-to-noise ratio of each quantisation class, in dB.
-inline constexpr std::array<float, kQuantisationClasses.size()> kClassSnr{7.00,  11.00, 16.00, 20.84, 25.28, 31.59,
+/// Table C.5: the signal-to-noise ratio of each quantization class, in dB.
+inline constexpr std::array<float, kQuantizationClasses.size()> kClassSnr{7.00,  11.00, 16.00, 20.84, 25.28, 31.59,
                                                                           37.75, 43.84, 49.89, 55.93, 61.96, 67.98,
                                                                           74.01, 80.03, 86.05, 92.01, 98.01};
 

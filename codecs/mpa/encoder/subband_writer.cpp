@@ -95,11 +95,11 @@ TripletWriter::TripletWriter(const ChannelGroup& group) {
             if (channel.allocation[subband] == 0)
                 continue;
             // A group has its first code lowest, as a number in base `steps`; separate codes have it first.
-            const QuantisationClass& quantisation = channel.classOf(subband);
-            const uint64_t base = quantisation.grouped() ? quantisation.steps : 1 << quantisation.sampleBits;
+            const QuantizationClass& quantization = channel.classOf(subband);
+            const uint64_t base = quantization.grouped() ? quantization.steps : 1 << quantization.sampleBits;
             Field& field = _fields[_count++];
-            field = {&channel.quantizedSamples[subband], {1, base, base * base}, quantisation.tripletBits};
-            if (!quantisation.grouped())
+            field = {&channel.quantizedSamples[subband], {1, base, base * base}, quantization.tripletBits};
+            if (!quantization.grouped())
                 std::swap(field.weights.front(), field.weights.back());
         }
 }

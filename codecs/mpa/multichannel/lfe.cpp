@@ -9,10 +9,10 @@ namespace vek::mpa {
 
 LfeValues mpaMcDecodeLfe(const LfeCodes& codes) {
     LfeValues values{};
-    if (const QuantisationClass* quantiser = codes.allocation)
+    if (const QuantizationClass* quantizer = codes.allocation)
         for (int i = 0; i < kLfeSamples; ++i)
-            values[i] = static_cast<float>(codes.samples[i] - quantiser->middle()) *
-                        stepSize(quantiser->steps, codes.scaleFactor);
+            values[i] = static_cast<float>(codes.samples[i] - quantizer->middle()) *
+                        stepSize(quantizer->steps, codes.scaleFactor);
     return values;
 }
 

@@ -10,7 +10,7 @@
 namespace vek::mpa {
 
 struct LfeCodes {
-    const QuantisationClass* allocation = nullptr; ///< Null for silence.
+    const QuantizationClass* allocation = nullptr; ///< Null for silence.
     int scaleFactor = kNoScaleFactor;
     std::array<int32_t, kLfeSamples> samples{};
 };

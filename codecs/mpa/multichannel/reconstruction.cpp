@@ -8,7 +8,7 @@ namespace {
 /// A slot that borrows its samples holds a copy of their codes, so this restores dynamic crosstalk as well.
 void mpaMcDequantize(const Extension& extension, const ChannelCodes& codes, ChannelSamples& samples) {
     for (int slot = kFirstExtensionSlot; slot < extension.slots(); ++slot)
-        requantise(codes[slot], samples[slot]);
+        requantize(codes[slot], samples[slot]);
 }
 
 void predict(const Extension& extension, PredictionHistory& history, ChannelSamples& samples) {

@@ -112,7 +112,7 @@ private:
         }
     }
 
-    /// The quantiser's memories move on only if its indices are sent.
+    /// The quantizer's memories move on only if its indices are sent.
     void chooseSynthesisFilters() {
         LsfPredictorMemory memory = _state.lsfPredictorMemory;
         const LspIndices indices = g729QuantizeLsp(_work->lsf, memory);

@@ -39,7 +39,7 @@ struct EntryPair {
     size_t second;
 };
 
-/// Where the error is least without quantisation.
+/// Where the error is least without quantization.
 Gains optimumOf(const ErrorTerms& terms, bool tamed) {
     const double product = terms.product;
     const double scale = -1 / (4.0 * terms.pitchSquared * terms.codeSquared - product * product);

@@ -1,4 +1,4 @@
-// The codebooks and predictors of the LSF quantiser: G.729 clause 3.2.4 and Annex B clause B.4.2.2.
+// The codebooks and predictors of the LSF quantizer: G.729 clause 3.2.4 and Annex B clause B.4.2.2.
 #pragma once
 
 #include "codecs/speech/g729/dimensions.h"

@@ -1,4 +1,4 @@
-// From codebook indices to LSFs: G.729 clauses 3.2.4, 4.1.1 and 4.4.1. The encoder's quantisers share these steps.
+// From codebook indices to LSFs: G.729 clauses 3.2.4, 4.1.1 and 4.4.1. The encoder's quantizers share these steps.
 #pragma once
 
 #include "codecs/speech/g729/frame_format.h"

@@ -30,7 +30,7 @@ WeightingFilter makeWeightingFilter(const LpFilter& filter, WeightingFactors fac
 /// A subframe through W(z), carrying on the `memory` of its outputs. The 30 samples before `input` are read too.
 void applyWeighting(const WeightingFilter& filter, SubframeView input, SubframeSpan output, FilterMemory& memory);
 
-// Annex A takes W(z) = A(z) / A(z / 0.75) of the quantised filter, so that it can start from the LP residual.
+// Annex A takes W(z) = A(z) / A(z / 0.75) of the quantized filter, so that it can start from the LP residual.
 
 /// The denominator of that filter.
 LpFilter fastWeightingFilter(const LpFilter& quantized);

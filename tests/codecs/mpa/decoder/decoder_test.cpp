@@ -1,5 +1,5 @@
 #include "codecs/mpa/decoder/hybrid_synthesis.h"
-#include "codecs/mpa/decoder/requantiser.h"
+#include "codecs/mpa/decoder/requantizer.h"
 #include "codecs/mpa/decoder/reservoir.h"
 #include "tests/codecs/mpa/decoder/layer3_frames.h"
 #include "tests/codecs/mpa/decoder/test_decoder.h"
@@ -246,7 +246,7 @@ TEST(MpaReservoir, ReachesBackAcrossItsCompactionAndRefusesWhatCannotFit) {
     EXPECT_FALSE(mpaL3FillReservoir(*reservoir, 0, std::span(data).first(mpa::decoder::kMainDataSize)));
 }
 
-TEST(MpaRequantiser, PowersAndGainsAreExactOverTheirWholeRange) {
+TEST(MpaRequantizer, PowersAndGainsAreExactOverTheirWholeRange) {
     const std::array<int16_t, 6> values{0, -8, 512, -513, 1000, -8000};
     std::array<float, 6> results{};
     ASSERT_EQ(mpaRequantizePow43(values.data(), results.data(), 6), DSP_STATUS_OK);

@@ -116,7 +116,7 @@ TEST(MpaHuffmanDecoder, AgreesWithLayer3OnEveryPairOfEveryTable) {
             writer.write(code, length);
             writer.write(stream.back(), -length & 7);
 
-            QuantisedLines lines;
+            QuantizedLines lines;
             ASSERT_TRUE(mpaL3DecodeHuffman(BitReader(stream), 0, header, info, lines));
             const uint8_t* next = stream.data();
             int32_t offset = 0;

@@ -64,15 +64,15 @@ TEST(MpaSubbandQuantizer, TakesTheSmallestScaleFactorAboveThePeak) {
 
 TEST(MpaSubbandQuantizer, DividesTheRangeEvenlyAndSaturatesBeyondIt) {
     constexpr int kUnitScaleFactor = 3;
-    for (const mpa::QuantisationClass& quantisation : mpa::kQuantisationClasses) {
-        const int steps = quantisation.steps;
+    for (const mpa::QuantizationClass& quantization : mpa::kQuantizationClasses) {
+        const int steps = quantization.steps;
         for (const int code : {0, 1, steps / 2, steps - 1}) {
             const float middleOfStep = static_cast<float>(2 * code + 1 - steps) / static_cast<float>(steps);
-            EXPECT_EQ(quantizeSample(middleOfStep, kUnitScaleFactor, quantisation), code) << steps;
+            EXPECT_EQ(quantizeSample(middleOfStep, kUnitScaleFactor, quantization), code) << steps;
         }
-        EXPECT_EQ(quantizeSample(2, 0, quantisation), steps - 1);
-        EXPECT_EQ(quantizeSample(9, 0, quantisation), steps - 1);
-        EXPECT_EQ(quantizeSample(-9, 0, quantisation), 0);
+        EXPECT_EQ(quantizeSample(2, 0, quantization), steps - 1);
+        EXPECT_EQ(quantizeSample(9, 0, quantization), steps - 1);
+        EXPECT_EQ(quantizeSample(-9, 0, quantization), 0);
     }
 }
 

@@ -119,12 +119,12 @@ TEST(G729Postfilter, FollowsTheLongestLagWithinItsHistory) {
     EXPECT_EQ(state.residualHistory.front(), 0) << "the one sample that it reads before the history";
 }
 
-TEST(G729Levels, AreQuantisedInTheirSteps) {
-    for (const auto& [decibels, index, quantised] :
+TEST(G729Levels, AreQuantizedInTheirSteps) {
+    for (const auto& [decibels, index, quantized] :
          {std::tuple{-9, 0, -12}, {-5, 1, -4}, {0, 2, 0}, {15, 6, 16}, {70, 31, 66}}) {
         const SidEnergy energy = g729QuantizeSidGain(std::pow(10.0F, static_cast<float>(decibels) / 10));
         EXPECT_EQ(energy.index, index);
-        EXPECT_EQ(energy.decibels, quantised);
+        EXPECT_EQ(energy.decibels, quantized);
     }
     EXPECT_EQ(g729FrameEnergyDb(Frame{3, 2}), 0.005F);
     EXPECT_FLOAT_EQ(g729FrameEnergyDb(Frame{30, 10}), 10 * std::log10(992.0F));

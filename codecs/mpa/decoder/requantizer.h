@@ -1,4 +1,4 @@
-// The requantisation of Layer III, ISO/IEC 11172-3 clause 2.4.3.4.7.
+// The requantization of Layer III, ISO/IEC 11172-3 clause 2.4.3.4.7.
 #pragma once
 
 #include "codecs/mpa/decoder/layer3_huffman.h"
@@ -18,7 +18,7 @@ DspStatus mpaScaleBands(float* values, const float* gains, const int16_t* bounds
 
 namespace mpa::decoder {
 
-void mpaL3Requantize(const QuantisedLines& quantised, const GranuleInfo& info, const BandLayout& layout,
+void mpaL3Requantize(const QuantizedLines& quantized, const GranuleInfo& info, const BandLayout& layout,
                      const ScaleFactors& factors, Spectrum& spectrum);
 
 } // namespace mpa::decoder

@@ -1,4 +1,4 @@
-#include "codecs/mpa/decoder/requantiser.h"
+#include "codecs/mpa/decoder/requantizer.h"
 
 #include "dsp/vector_basics.h"
 
@@ -76,7 +76,7 @@ DspStatus mpaScaleBands(float* values, const float* gains, const int16_t* bounds
 
 namespace mpa::decoder {
 
-void mpaL3Requantize(const QuantisedLines& quantised, const GranuleInfo& info, const BandLayout& layout,
+void mpaL3Requantize(const QuantizedLines& quantized, const GranuleInfo& info, const BandLayout& layout,
                      const ScaleFactors& factors, Spectrum& spectrum) {
     // Exponents count quarters of an octave. A global gain of 210 is 1, which is 2^15 on the 16-bit scale.
     constexpr int kUnityExponent = 210 - 4 * 15;
@@ -84,7 +84,7 @@ void mpaL3Requantize(const QuantisedLines& quantised, const GranuleInfo& info, c
     const int scaleFactorStep = 2 << info.scalefacScale;
     const bool preemphasis = info.preflag && info.kind() == BlockKind::Long;
 
-    const int lines = spectrum.nonzeroLines = quantised.nonzeroLines;
+    const int lines = spectrum.nonzeroLines = quantized.nonzeroLines;
     const int bands = layout.bandsBelow(lines);
     std::array<int16_t, kMaxListedBands> exponents;
     for (int band = 0; band < bands; ++band) {
@@ -96,7 +96,7 @@ void mpaL3Requantize(const QuantisedLines& quantised, const GranuleInfo& info, c
     std::array<float, kMaxListedBands> gains;
     mpaGainFromExponent(exponents.data(), kUnityExponent, gains.data(), bands);
 
-    mpaRequantizePow43(quantised.values.data(), spectrum.lines.data(), lines);
+    mpaRequantizePow43(quantized.values.data(), spectrum.lines.data(), lines);
     std::fill(spectrum.lines.begin() + lines, spectrum.lines.end(), 0);
     mpaScaleBands(spectrum.lines.data(), gains.data(), layout.starts.data(), bands);
 }
