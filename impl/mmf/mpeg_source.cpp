@@ -6,6 +6,7 @@
 
 #include <qo/logger.h>
 
+#include <algorithm>
 #include <array>
 
 namespace vek::mmf::impl {
@@ -19,15 +20,17 @@ constexpr int kMostRefusedFrames = 10;
 constexpr unsigned kSyncWindow = 4096;
 constexpr unsigned kSyncReach = 10 * (kSyncWindow - (mpa::kHeaderBytes - 1));
 
-/// Speech and quiet PCM are full of what looks like frames, so a file that says it holds such is not searched.
+/// Speech and quiet PCM are full of what looks like frames, so a file that says it holds such (KDX, AIFF, AU, CAF or
+/// a WAV file of another coding) is not searched.
 bool holdsOtherAudio(const boost::shared_ptr<qo::func::IIO>& io) {
+    constexpr std::array kOtherSignatures{fourCC("KDXF"), fourCC("FORM"), fourCC(".snd"), fourCC("caff")};
     constexpr uint16_t kLayer1And2Tag = 0x50, kLayer3Tag = 0x55;
     Mmio mmio;
     uint32_t signature = 0;
     if (!mmio.open(io) || mmio.read(&signature, sizeof signature) != sizeof signature)
         return false;
     if (signature != fourCC("RIFF"))
-        return signature == fourCC("KDXF");
+        return std::ranges::count(kOtherSignatures, signature) > 0;
 
     MmioChunk riff{.fccType = kWaveForm};
     MmioChunk format{.ckid = kFormatChunk};

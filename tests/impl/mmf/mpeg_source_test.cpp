@@ -137,8 +137,11 @@ TEST(MpegSource, SaysWhyItDoesNotOpen) {
     EXPECT_THAT(log.take(), ElementsAre(EndsWith("MpegSource: IRandomAccess interface unavailable")));
 }
 
-TEST(MpegSource, TakesFramesInAWavFileOnlyWhenItsFormatSaysSo) {
+TEST(MpegSource, TakesFramesInAContainerOnlyWhenItsFormatSaysSo) {
     const Bytes frames = layer2File();
+    for (const char* signature : {"KDXF", "FORM", ".snd", "caff"})
+        EXPECT_FALSE(openSource(MemoryFile::New(ascii(signature) + frames), MM_FILE_TYPE_MPEG)) << signature;
+
     WAVEFORMATEX format = toWaveFormat({48000, 16, 1});
     EXPECT_EQ(audioOf(riffWave(formatChunk(format) + chunk("data", frames)), MM_FILE_TYPE_MPEG), Bytes{});
     format.wFormatTag = 0x50;
