@@ -15,7 +15,7 @@ constexpr auto kDirectTwiddles = [] {
     return table;
 }();
 
-void transformDirect(const float* src, float* dst, int order) {
+void xfmFftDirectKernels(const float* src, float* dst, int order) {
     std::array<Complex, 1 << kLargestDirectOrder> values;
     for (uint32_t i = 0; i < 1U << order; ++i)
         values[reverseBits(i, order)] = loadVector<Complex>(src + 2 * i);
@@ -90,7 +90,8 @@ void xfmFftCombineForward(float* data, int order, const float* twiddles) {
     }
 }
 
-void transformColumns(float* data, int order, int level, const DspFftTables& tables, ComplexX4* columns) {
+/// Joins the transformed rows of a split: each column is turned by its step twiddles, and transformed.
+void xfmFftSplitForward(float* data, int order, int level, const DspFftTables& tables, ComplexX4* columns) {
     static_assert(2 * kColumnsAtOnce == kVectorFloats);
     const int split = splitOf(order);
     const size_t rows = size_t{1} << split;
@@ -113,7 +114,7 @@ void xfmFftLargeForward(float* data, int order, int level, const DspFftTables& t
     for (size_t first = 0; first < size_t{1} << order; first += size_t{1} << partOrder)
         xfmFftLargeForward(data + 2 * first, partOrder, level + 1, tables, columns);
     if (split > 0)
-        withWidestVectors([&] { transformColumns(data, order, level, tables, columns); });
+        withWidestVectors([&] { xfmFftSplitForward(data, order, level, tables, columns); });
     else
         withWidestVectors([&] { xfmFftCombineForward(data, order, tables.at(tables.combineTwiddles)); });
 }
@@ -122,7 +123,7 @@ void xfmFftLargeForward(float* data, int order, int level, const DspFftTables& t
 
 void transformComplex(const float* src, float* dst, int order, const DspFftTables& tables, uint8_t* work) {
     if (order <= kLargestDirectOrder) {
-        transformDirect(src, dst, order);
+        xfmFftDirectKernels(src, dst, order);
     } else if (order <= kLargestBlockOrder) {
         withWidestVectors([&] { transformOneBlock(src, dst, order, tables); });
     } else {

@@ -32,11 +32,8 @@ public:
 
     void addRealTables(int order) {
         addComplexTables(order - 1);
-        // The forward transform wants (W^k + i) / 2.
-        const std::span forward = addQuarterCircle(_record.realForwardTwiddles, order);
-        for (size_t i = 0; i < forward.size(); ++i)
-            forward[i] = static_cast<float>(0.5 * forward[i] + (i % 2 ? 0.5 : 0.0));
-        addQuarterCircle(_record.realInverseTwiddles, order);
+        xfmFftBuildRealForwardTwiddles(order);
+        xfmFftBuildRealInverseTwiddles(order);
     }
 
 private:
@@ -49,18 +46,36 @@ private:
         return reinterpret_cast<Element*>(reinterpret_cast<uint8_t*>(&_record) + table.bytes);
     }
 
-    /// From the innermost transforms outwards.
     void addTwiddles(int order, int level) {
-        if (const int split = splitOf(order)) {
-            addTwiddles(order - split, level + 1);
-            addRadix4Twiddles(_record.columnTwiddles[level], split);
-            addStepTwiddles(_record.stepTwiddles[level], order, split);
-            return;
-        }
-        addRadix4Twiddles(_record.twiddles, std::min(order, kLargestBlockOrder));
-        if (order > kLargestBlockOrder)
-            addQuarterCircle(_record.combineTwiddles, order);
+        if (order <= kLargestBlockOrder)
+            addRadix4Twiddles(_record.twiddles, order);
+        else
+            xfmFftBuildLargeTables(order, level);
     }
+
+    void xfmFftBuildLargeTables(int order, int level) {
+        if (splitOf(order) > 0)
+            return xfmFftBuildSplitTables(order, level);
+        addRadix4Twiddles(_record.twiddles, kLargestBlockOrder);
+        addQuarterCircle(_record.combineTwiddles, order);
+    }
+
+    /// The rows' tables come first, so the levels lie from the innermost outwards.
+    void xfmFftBuildSplitTables(int order, int level) {
+        const int split = splitOf(order);
+        addTwiddles(order - split, level + 1);
+        addRadix4Twiddles(_record.columnTwiddles[level], split);
+        addStepTwiddles(_record.stepTwiddles[level], order, split);
+    }
+
+    /// (W^k + i) / 2.
+    void xfmFftBuildRealForwardTwiddles(int order) {
+        const std::span roots = addQuarterCircle(_record.realForwardTwiddles, order);
+        for (size_t i = 0; i < roots.size(); ++i)
+            roots[i] = static_cast<float>(0.5 * roots[i] + (i % 2 ? 0.5 : 0.0));
+    }
+
+    void xfmFftBuildRealInverseTwiddles(int order) { addQuarterCircle(_record.realInverseTwiddles, order); }
 
     void addRadix4Twiddles(Table& table, int order) {
         xfmFftBuildRadix4Twiddles(_source, order, reserve(table, radix4TableFloats(order)));

@@ -16,6 +16,7 @@ constexpr std::array kExpectedBits{52, 47, 43, 37, 29, 22, 16, 0};
 struct Allocation {
     RegionValues categories{};
     int bits = 0;
+    int offset = 0; ///< From which the categories were first derived.
 
     void change(int region, int step) {
         bits += kExpectedBits[categories[region] + step] - kExpectedBits[categories[region]];
@@ -25,7 +26,7 @@ struct Allocation {
 
 /// A region is one category coarser for every 6 dB that it lies below `offset`.
 Allocation allocationAt(std::span<const int16_t> powers, int offset) {
-    Allocation allocation;
+    Allocation allocation{.offset = offset};
     for (size_t region = 0; region < powers.size(); ++region) {
         const int category = std::clamp((offset - powers[region]) >> 1, 0, kNoiseCategory);
         allocation.categories[region] = static_cast<int16_t>(category);
@@ -34,14 +35,14 @@ Allocation allocationAt(std::span<const int16_t> powers, int offset) {
     return allocation;
 }
 
-/// The highest offset at which the regions take nearly all of the estimate.
-int initialOffset(std::span<const int16_t> powers, int estimate) {
+/// The allocation of the highest offset at which the regions take nearly all of the estimate.
+Allocation g7221InitialCategories(std::span<const int16_t> powers, int estimate) {
     constexpr int kSlackBits = 32;
     int offset = -32;
     for (int step = 32; step > 0; step /= 2)
         if (allocationAt(powers, offset + step).bits >= estimate - kSlackBits)
             offset += step;
-    return offset;
+    return allocationAt(powers, offset);
 }
 
 /// Moves an allocation one category at a time, finer for a `kStep` of -1 and coarser for 1. The region to move is the
@@ -49,8 +50,7 @@ int initialOffset(std::span<const int16_t> powers, int estimate) {
 template <int kStep>
 class Stepper {
 public:
-    Stepper(std::span<const int16_t> powers, int offset, const Allocation& start)
-        : _powers(powers), _offset(offset), _allocation(start) {
+    Stepper(std::span<const int16_t> powers, const Allocation& start) : _powers(powers), _allocation(start) {
         _ranks.fill(kUnqualified);
         for (size_t region = 0; region < powers.size(); ++region)
             rank(static_cast<int>(region));
@@ -81,23 +81,21 @@ private:
     /// The lowest rank moves first. The place is in its low bits, so that one minimum finds the region too.
     void rank(int region) {
         const int category = _allocation.categories[region];
-        const int surplus = kStep * (2 * category - (_offset - _powers[region]));
+        const int surplus = kStep * (2 * category - (_allocation.offset - _powers[region]));
         const bool canMove = category + kStep >= 0 && category + kStep <= kNoiseCategory;
         _ranks[region] = canMove ? static_cast<int16_t>(surplus * kPlaces + placeOf(region)) : kUnqualified;
     }
 
     std::span<const int16_t> _powers;
-    int _offset;
     Allocation _allocation;
     std::array<int16_t, kPlaces> _ranks;
 };
 
 /// Widens the range of categorisations from the initial one, keeping the estimate in its middle.
-Categorizations g7221BuildCategoryBalances(std::span<const int16_t> powers, int estimate, int possibilities) {
-    const int offset = initialOffset(powers, estimate);
-    const Allocation initial = allocationAt(powers, offset);
-    Stepper<-1> finer(powers, offset, initial);
-    Stepper<1> coarser(powers, offset, initial);
+Categorizations g7221BuildCategoryBalances(std::span<const int16_t> powers, const Allocation& initial, int estimate,
+                                           int possibilities) {
+    Stepper<-1> finer(powers, initial);
+    Stepper<1> coarser(powers, initial);
 
     // The list grows in both directions from the middle.
     std::array<int8_t, 2 * k32kHz.possibilities()> list{};
@@ -128,9 +126,10 @@ Categorizations g7221Categorize(const RegionValues& powers, int availableBits, c
     // Beyond one bit a sample, regions take more than the table expects.
     const int excess = availableBits - configuration.frameSamples;
     const int estimate = excess > 0 ? configuration.frameSamples + (excess * 5 >> 3) : availableBits;
+    const auto coded = std::span(powers).first(configuration.regions);
     return withWidestVectors([&] {
-        return g7221BuildCategoryBalances(std::span(powers).first(configuration.regions), estimate,
-                                          configuration.possibilities());
+        const Allocation initial = g7221InitialCategories(coded, estimate);
+        return g7221BuildCategoryBalances(coded, initial, estimate, configuration.possibilities());
     });
 }
 
