@@ -29,10 +29,6 @@ constexpr int32_t addSat32(int32_t a, int32_t b) {
     return saturate32(int64_t{a} + b);
 }
 
-constexpr int32_t subSat32(int32_t a, int32_t b) {
-    return saturate32(int64_t{a} - b);
-}
-
 /// The sum modulo 2^32, which a signed addition would leave undefined.
 constexpr int32_t addWrap32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -41,6 +37,17 @@ constexpr int32_t addWrap32(int32_t a, int32_t b) {
 /// Shifts left with saturation, or right, rounding down, when `shift` is negative.
 constexpr int32_t shiftSat32(int32_t value, int shift) {
     return shift < 0 ? value >> std::min(-shift, 31) : saturate32(int64_t{value} << std::min(shift, 32));
+}
+
+/// value / 2^shift, rounded to the nearest with halves going up; `shift` is at least 1. Shifting in two steps
+/// keeps the addition from overflowing.
+constexpr int32_t roundShift(int32_t value, int shift) {
+    return ((value >> (shift - 1)) + 1) >> 1;
+}
+
+/// The 16 bits that are left of a sum of products after `roundShift`.
+constexpr int16_t roundShiftSat16(int32_t value, int shift) {
+    return saturate16(roundShift(value, shift));
 }
 
 /// How far `value` can move left before its sign would change; 0 for zero.

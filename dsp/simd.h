@@ -34,7 +34,9 @@ using F32x4 = float __attribute__((vector_size(16)));
 using F32x8 = float __attribute__((vector_size(32)));
 using F64x4 = double __attribute__((vector_size(32)));
 using I32x8 = int32_t __attribute__((vector_size(32)));
-using I16x16 = int16_t __attribute__((vector_size(32)));
+
+/// Of `F32x8` and `I32x8`.
+inline constexpr int kLanes = sizeof(F32x8) / sizeof(float);
 
 /// Reads a vector from an address of any alignment.
 template <class Vector, class Element>

@@ -22,7 +22,7 @@ public:
     [[gnu::always_inline]] static void compute(std::span<const float> weights, std::span<const float> signal,
                                                ptrdiff_t origin, std::span<float> dst) {
         const SlidingSums sums{std::ssize(weights), std::ssize(signal), origin, std::ssize(dst)};
-        if (sums._weights + sums._outputs + kLanes <= kCapacity)
+        if (sums._weights + sums._outputs + kWidth <= kCapacity)
             sums.inVectors(weights.data(), signal.data(), dst.data());
         else
             sums.oneByOne(weights.data(), signal.data(), dst.data());
@@ -30,7 +30,7 @@ public:
 
 private:
     static constexpr auto kStep = static_cast<ptrdiff_t>(kSlide);
-    static constexpr ptrdiff_t kLanes = 4;
+    static constexpr ptrdiff_t kWidth = sizeof(F64x4) / sizeof(double);
     static constexpr ptrdiff_t kGroupVectors = 5;
     static constexpr ptrdiff_t kCapacity = 512;
 
@@ -63,16 +63,16 @@ private:
     }
 
     [[gnu::always_inline]] static void widen(const float* from, ptrdiff_t count, double* to) {
-        const ptrdiff_t whole = count & -kLanes;
+        const ptrdiff_t whole = count & -kWidth;
 #pragma GCC unroll 4
-        for (ptrdiff_t i = 0; i < whole; i += kLanes)
+        for (ptrdiff_t i = 0; i < whole; i += kWidth)
             storeVector(to + i, loadAsDoubles(from + i));
-        std::copy_n(from + whole, count & (kLanes - 1), to + whole);
+        std::copy_n(from + whole, count & (kWidth - 1), to + whole);
     }
 
     /// Every sample from `start` on that a lane can reach.
     [[gnu::always_inline]] void fillWindow(const float* signal, ptrdiff_t start, double* window) const {
-        const ptrdiff_t length = _weights - 1 + ((_outputs + kLanes - 1) & -kLanes);
+        const ptrdiff_t length = _weights - 1 + ((_outputs + kWidth - 1) & -kWidth);
         const ptrdiff_t begin = std::clamp<ptrdiff_t>(-start, 0, length);
         const ptrdiff_t end = std::clamp<ptrdiff_t>(_samples - start, begin, length);
         std::fill(window, window + begin, 0.0);
@@ -85,16 +85,16 @@ private:
     template <ptrdiff_t kVectors>
     [[gnu::always_inline]] void sumGroups(const double* weights, const double* window, ptrdiff_t first,
                                           float* dst) const {
-        for (; _outputs - first > (kVectors - 1) * kLanes; first += kVectors * kLanes) {
+        for (; _outputs - first > (kVectors - 1) * kWidth; first += kVectors * kWidth) {
             std::array<F64x4, kVectors> sums{};
-            const auto [begin, end] = termsOf(first, first + kVectors * kLanes - 1);
+            const auto [begin, end] = termsOf(first, first + kVectors * kWidth - 1);
 #pragma GCC unroll 4
             for (ptrdiff_t k = begin; k < end; ++k)
                 for (ptrdiff_t v = 0; v < kVectors; ++v)
-                    sums[v] += weights[k] * loadVector<F64x4>(window + first + v * kLanes + kStep * k);
+                    sums[v] += weights[k] * loadVector<F64x4>(window + first + v * kWidth + kStep * k);
             for (ptrdiff_t v = 0; v < kVectors - 1; ++v)
-                store(sums[v], kLanes, dst + first + v * kLanes);
-            const ptrdiff_t last = first + (kVectors - 1) * kLanes;
+                store(sums[v], kWidth, dst + first + v * kWidth);
+            const ptrdiff_t last = first + (kVectors - 1) * kWidth;
             store(sums.back(), _outputs - last, dst + last);
         }
         if constexpr (kVectors > 1)
@@ -104,10 +104,10 @@ private:
 
     [[gnu::always_inline]] static void store(F64x4 sums, ptrdiff_t room, float* dst) {
         const auto rounded = __builtin_convertvector(sums, F32x4);
-        if (room >= kLanes)
+        if (room >= kWidth)
             storeVector(dst, rounded);
         else
-            for (ptrdiff_t lane = 0; lane < kLanes - 1; ++lane)
+            for (ptrdiff_t lane = 0; lane < kWidth - 1; ++lane)
                 if (lane < room)
                     dst[lane] = rounded[lane];
     }

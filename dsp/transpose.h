@@ -8,8 +8,6 @@
 
 namespace vek {
 
-inline constexpr int kLanes = sizeof(F32x8) / sizeof(float);
-
 namespace detail {
 
 /// Transposes the lower halves of four vectors, and their upper halves.

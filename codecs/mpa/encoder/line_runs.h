@@ -3,7 +3,7 @@
 // A run need not be a multiple of eight long: its last vector is read whole and masked, so the arrays have spare room.
 #pragma once
 
-#include "dsp/transpose.h"
+#include "dsp/simd.h"
 
 #include <algorithm>
 #include <array>

@@ -5,9 +5,9 @@
 // steps, so the innermost loops run across them and become vector instructions.
 #include "codecs/speech/g7221/transform.h"
 
-#include "codecs/speech/g7221/rounding.h"
 #include "codecs/speech/g7221/transform_tables.h"
 #include "dsp/constant_math.h"
+#include "dsp/fixed_point.h"
 #include "dsp/simd.h"
 #include "dsp/vector_integer.h"
 
@@ -68,7 +68,7 @@ void multiplyByCore(const int16_t* in, int16_t* __restrict out) {
             int32_t sum = 0;
             for (int n = 0; n < kCoreLength; ++n)
                 sum = addWrap32(sum, Direction::kCore[k * kCoreLength + n] * in[n * kBlocks + b]);
-            out[k * kBlocks + b] = roundSum<15>(sum);
+            out[k * kBlocks + b] = roundShiftSat16(sum, 15);
         }
 }
 
@@ -104,8 +104,9 @@ void rotate(const int16_t* in, int16_t* __restrict out) {
     constexpr int kBits = Direction::kRotationBits;
     std::array<int16_t, kPairs> back;
     for (int i = 0; i < kPairs; ++i) {
-        out[i] = roundSum<kBits>(sums[i] * factors.sumToFront[i] + differences[i] * factors.differenceToFront[i]);
-        back[i] = roundSum<kBits>(sums[i] * factors.sumToBack[i] + differences[i] * factors.differenceToBack[i]);
+        out[i] =
+            roundShiftSat16(sums[i] * factors.sumToFront[i] + differences[i] * factors.differenceToFront[i], kBits);
+        back[i] = roundShiftSat16(sums[i] * factors.sumToBack[i] + differences[i] * factors.differenceToBack[i], kBits);
     }
     for (int i = 0; i < kPairs; i += kBlocks)
         std::memcpy(out + 2 * kPairs - kBlocks - i, &back[i], kBlocks * sizeof(int16_t));

@@ -1,6 +1,6 @@
-#include "codecs/speech/g7221/rounding.h"
 #include "codecs/speech/g7221/transform.h"
 #include "codecs/speech/g7221/window_tables.h"
+#include "dsp/fixed_point.h"
 #include "dsp/simd.h"
 
 namespace vek {
@@ -16,8 +16,8 @@ void fold(const std::array<int16_t, kLength>& window, const int16_t* samples, in
         const size_t up = kHalf + i;
         const size_t down = kHalf - 1 - i;
         const size_t mirror = kLength - 1 - i;
-        out[i] = roundSum<15>(window[up] * history[up] + window[down] * history[down]);
-        out[up] = roundSum<15>(window[mirror] * samples[i] - window[i] * samples[mirror]);
+        out[i] = roundShiftSat16(window[up] * history[up] + window[down] * history[down], 15);
+        out[up] = roundShiftSat16(window[mirror] * samples[i] - window[i] * samples[mirror], 15);
     }
     std::copy_n(samples, kLength, history);
 }
@@ -29,8 +29,8 @@ void unfold(const std::array<int16_t, kLength>& window, const int16_t* folded, i
     for (size_t i = 0; i < kHalf; ++i) {
         const size_t up = kHalf + i;
         const size_t down = kHalf - 1 - i;
-        pcm[i] = roundSum<13>(window[kLength - 1 - i] * overlap[i] + window[i] * folded[down]);
-        pcm[up] = roundSum<13>(window[up] * folded[i] - window[down] * overlap[down]);
+        pcm[i] = roundShiftSat16(window[kLength - 1 - i] * overlap[i] + window[i] * folded[down], 13);
+        pcm[up] = roundShiftSat16(window[up] * folded[i] - window[down] * overlap[down], 13);
     }
     std::copy_n(folded + kHalf, kHalf, overlap);
 }

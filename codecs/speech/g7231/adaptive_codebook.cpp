@@ -15,7 +15,7 @@ void g7231AdaptiveTaps(const PaddedWindow& window, const AdaptiveGains& gains, i
     WideSubframe sums;
     slideProducts(taps.data(), taps.size(), window.data(), sums.data(), kSubframeSamples);
     for (int n = 0; n < kSubframeSamples; ++n)
-        vector[n] = saturate16(roundShift(sums[n], 14));
+        vector[n] = roundShiftSat16(sums[n], 14);
 }
 
 } // namespace

@@ -15,11 +15,6 @@ constexpr int32_t wrap32(int64_t value) {
     return static_cast<int32_t>(value);
 }
 
-/// value / 2^shift, rounded to the nearest with halves going up; `shift` is at least 1.
-constexpr int32_t roundShift(int32_t value, int shift) {
-    return ((value >> (shift - 1)) + 1) >> 1;
-}
-
 /// The rounded upper half.
 constexpr int16_t round16(int32_t value) {
     return wrap16(std::min<int32_t>(roundShift(value, 16), INT16_MAX));

@@ -119,7 +119,7 @@ DspStatus g7231WeightedSynthesisFilter(const int16_t* filter, const int32_t* inp
         WideSubframe sums;
         for (int n = 0; n < kSubframeSamples; ++n) {
             sums[n] = input[n];
-            rounded[n] = saturate16(roundShift(input[n], kLpcScale));
+            rounded[n] = roundShiftSat16(input[n], kLpcScale);
         }
         applyZeros(filter, rounded.data(), sums.data(), memory);
         vecShiftLeftInPlaceI32(shift, sums.data(), kSubframeSamples);

@@ -50,7 +50,7 @@ DspStatus g7231TiltCompensation(int16_t coefficient, const int32_t* input, int16
     if (anyNull(input, output))
         return DSP_STATUS_NULL_POINTER;
     for (int n = 0; n < kSubframeSamples; ++n) // In Q15 the sum cannot overflow.
-        output[n] = saturate16(roundShift((input[n + 1] >> 1) + coefficient * round16(input[n]), 15));
+        output[n] = roundShiftSat16((input[n + 1] >> 1) + coefficient * round16(input[n]), 15);
     return DSP_STATUS_OK;
 }
 
@@ -68,7 +68,7 @@ DspStatus g7231PostfilterGainScale(int32_t energy, int16_t* samples, int16_t* ga
     }
     *gain = gains.back();
     for (int n = 0; n < kSubframeSamples; ++n)
-        samples[n] = saturate16(roundShift(wrap16(gains[n] + (gains[n] >> 4)) * samples[n], 11));
+        samples[n] = roundShiftSat16(wrap16(gains[n] + (gains[n] >> 4)) * samples[n], 11);
     return DSP_STATUS_OK;
 }
 

@@ -7,17 +7,12 @@
 #include "codecs/speech/g7231/lsp_quantizer.h"
 #include "codecs/speech/g7231/lsp_search.h"
 #include "codecs/speech/g7231/sid_gain.h"
+#include "dsp/history.h"
 
 #include <span>
 
 namespace vek::g7231 {
 namespace {
-
-template <class Value, size_t kSize>
-void pushFront(std::array<Value, kSize>& newestFirst, const Value& value) {
-    std::copy_backward(newestFirst.begin(), newestFirst.end() - 1, newestFirst.end());
-    newestFirst.front() = value;
-}
 
 struct ScaledAutocorrelation {
     Autocorrelation lags;

@@ -25,7 +25,7 @@ using Correlations = std::array<float, kMostLags + 2 * kReach>;
 Subframe g729UpdateFilteredExcitation(const Subframe& impulseResponse, const Subframe& filtered, float earlier) {
     Subframe next;
     F32x8 before{};
-    for (int n = 0; n < kSubframeSamples; n += 8) {
+    for (int n = 0; n < kSubframeSamples; n += kLanes) {
         const auto current = loadVector<F32x8>(&filtered[n]);
         const F32x8 moved = __builtin_shufflevector(before, current, 7, 8, 9, 10, 11, 12, 13, 14);
         storeVector(&next[n], moved + earlier * loadVector<F32x8>(&impulseResponse[n]));

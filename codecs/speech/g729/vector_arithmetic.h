@@ -2,6 +2,7 @@
 #pragma once
 
 #include "codecs/speech/g729/dimensions.h"
+#include "dsp/history.h"
 #include "dsp/vector_float.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ int32_t indexOfSmallest(const std::array<float, kSize>& values) {
 template <class Visit>
 void forEachPulse(const Subframe& vector, const Visit& visit) {
     uint64_t positions = 0;
-    for (int n = 0; n < kSubframeSamples; n += 8)
+    for (int n = 0; n < kSubframeSamples; n += kLanes)
         positions |= uint64_t{laneMask(loadVector<F32x8>(&vector[n]) != 0)} << n;
     for (; positions != 0; positions &= positions - 1)
         visit(std::countr_zero(positions));
@@ -63,14 +64,6 @@ void forEachPulse(const Subframe& vector, const Visit& visit) {
 template <class Sample>
 std::span<Sample, kSubframeSamples> subframeOf(Sample* frame, int index) {
     return std::span<Sample, kSubframeSamples>(frame + index * kSubframeSamples, kSubframeSamples);
-}
-
-/// Drops the oldest value of a history that is kept newest first.
-template <class Value, size_t kSize>
-void pushFront(std::array<Value, kSize>& history, const Value& newest) {
-    for (size_t i = kSize - 1; i > 0; --i)
-        history[i] = history[i - 1];
-    history.front() = newest;
 }
 
 /// Drops the first `count` samples of a buffer, which makes room for as many at its end.
@@ -86,8 +79,8 @@ inline void remember(std::span<float> memory, Signal signal) {
 
 /// z = a x + b y, over the length of `z`, which may be `x` or `y`.
 inline void g729LinearCombination(Signal x, float a, Signal y, float b, std::span<float> z) {
-    const size_t whole = z.size() / 8 * 8;
-    for (size_t i = 0; i < whole; i += 8)
+    const size_t whole = z.size() / kLanes * kLanes;
+    for (size_t i = 0; i < whole; i += kLanes)
         storeVector(&z[i], a * loadVector<F32x8>(&x[i]) + b * loadVector<F32x8>(&y[i]));
     for (size_t i = whole; i < z.size(); ++i)
         z[i] = a * x[i] + b * y[i];
