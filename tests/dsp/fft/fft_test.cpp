@@ -140,24 +140,31 @@ TEST_P(FftOfOrder, RealMatchesTheDftInBothLayoutsAndBack) {
     expectClose(fft.run(xfmFftInverseRealCompactF32, compact, length), input, static_cast<double>(length));
 }
 
-TEST(Fft, FindsTonesWhenItsRowsAreThemselvesJoinedBlocks) {
-    constexpr int kOrder = 21;
-    constexpr size_t kLength = size_t{1} << kOrder;
+void expectToFindTones(int order) {
+    const size_t length = size_t{1} << order;
     constexpr std::array<size_t, 2> kBins{1234567, 77};
-    Floats data(2 * kLength);
+    Floats data(2 * length);
     for (const size_t bin : kBins) {
         std::complex<double> value = 1;
-        const auto step = rootOfUnity(bin, kLength);
-        for (size_t n = 0; n < kLength; ++n, value *= step) {
+        const auto step = rootOfUnity(bin, length);
+        for (size_t n = 0; n < length; ++n, value *= step) {
             data[2 * n] += static_cast<float>(value.real());
             data[2 * n + 1] += static_cast<float>(value.imag());
         }
     }
-    const Fft fft(kComplex, kOrder, DSP_FFT_FLAG_SCALE_FORWARD);
+    const Fft fft(kComplex, order, DSP_FFT_FLAG_SCALE_FORWARD);
     ASSERT_EQ(xfmFftForwardComplexF32(data.data(), data.data(), fft.tables, nullptr), DSP_STATUS_OK);
     for (const size_t bin : kBins)
         data[2 * bin] -= 1;
     EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](float rest) { return std::abs(rest) < 1e-6; }));
+}
+
+TEST(Fft, FindsTonesWhenItsRowsAreThemselvesJoinedBlocks) {
+    expectToFindTones(21);
+}
+
+TEST(Fft, FindsTonesWhenItsRowsAreThemselvesSplit) {
+    expectToFindTones(23);
 }
 
 TEST(Fft, ScalesAsItsFlagSays) {
