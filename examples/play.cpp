@@ -3,10 +3,12 @@
 
 #include <vek/dev.h>
 
-#include <algorithm>
 #include <thread>
 
 namespace {
+
+constexpr unsigned kBufferMs = 20;
+constexpr unsigned kBufferCount = 15;
 
 struct Options {
     std::string file;
@@ -20,27 +22,36 @@ void listDevices() {
         std::cout << device.name << '\n';
 }
 
-void chooseDevice(const std::string& name) {
-    const auto devices = vek::dev::IDevice::Enum(/*capture=*/false);
-    const auto* device = std::find_if(devices.begin(), devices.end(), [&](const auto& d) { return d.name == name; });
-    if (device == devices.end())
-        throw host::Failure(name, "no such device; see --list");
-    vek::ISoundPlay::setRenderDevice(device->uuid);
+boost::shared_ptr<vek::dev::IDevice> findDevice(const std::string& name) {
+    for (const vek::dev::NameAndUUID& device : vek::dev::IDevice::Enum(/*capture=*/false))
+        if (device.name == name)
+            return vek::dev::IDevice::New(/*capture=*/false, device.uuid);
+    throw host::Failure(name, "no such device; see --list");
 }
 
+// `ISoundPlay::play` can open both the file and the device by itself, but would not tell what went wrong with either.
 void play(const Options& options) {
     if (options.file.empty())
         throw CLI::RequiredError("FILE");
-    // `ISoundPlay::play` also takes a path, but would not say why a file does not open.
     const auto source = boost::dynamic_pointer_cast<vek::ISource>(host::openAudioFile(options.file));
-    chooseDevice(options.device);
+    const vek::Format format = source->format();
+    const unsigned bufferBytes = format.bytesForMs(kBufferMs);
 
-    const auto sound = vek::ISoundPlay::play(source, options.repeat, /*pauseMs=*/0);
+    const auto device = findDevice(options.device);
+    const std::string theDevice = "the device \"" + options.device + '"';
+    if (!device->open(format, bufferBytes, kBufferCount))
+        throw host::Failure(options.file, theDevice + " does not open for " + host::describe(format));
+
+    const auto render = boost::dynamic_pointer_cast<vek::IRender>(device);
+    const auto sound = vek::ISoundPlay::play(source, render, options.repeat, /*pauseMs=*/0);
     if (!sound)
-        throw host::Failure(options.file, "the device \"" + options.device + "\" does not open for " +
-                                              host::describe(source->format()));
+        throw host::Failure(options.file, "the playback does not start");
     while (sound->isPlaying())
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBufferMs));
+
+    // A playback ends quietly when its device disappears. Such a device takes no further buffer, not even silence.
+    if (render->write(nullptr, bufferBytes) < bufferBytes)
+        throw host::Failure(options.file, theDevice + " was lost while playing");
 }
 
 } // namespace

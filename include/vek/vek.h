@@ -117,6 +117,9 @@ public:
 ///
 /// The sound plays `repeat` times; once when that is 0, or when its source cannot be rewound. It moves in chunks of
 /// 20 ms: the last of each repetition is filled up with silence, and `pauseMs` is rounded down to whole chunks.
+///
+/// It also ends, without a report, when the render takes less than a chunk, as a device that has disappeared does. A
+/// host that must know brings its own device, and afterwards tries whether that still takes a buffer.
 class VEK_API ISoundPlay {
 public:
     /// Plays a file that `mmf::IMMFileSource` can read. Null when the file or the device does not open.

@@ -4,8 +4,12 @@
 
 #include <gmock/gmock.h>
 
+#include <future>
+
 namespace vek::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 class Play : public testing::Test {
 protected:
@@ -37,6 +41,17 @@ TEST_F(Play, SaysInOneLineWhyItFails) {
         EXPECT_THAT(result.output, testing::HasSubstr(reason));
         EXPECT_EQ(std::ranges::count(result.output, '\n'), 1) << result.output;
     }
+}
+
+TEST_F(Play, FailsWhenTheDeviceDisappears) {
+    auto playing = std::async(std::launch::async, [&] { return run(program, tone, "--repeat 600"); });
+    while (Microphone().sounds().empty() && playing.wait_for(0s) == std::future_status::timeout) {
+    }
+    server.kill();
+
+    const CommandResult result = playing.get();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.output, testing::EndsWith("tone.wav: the device \"default\" was lost while playing\n"));
 }
 
 } // namespace
