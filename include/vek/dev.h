@@ -45,6 +45,7 @@ public:
     virtual qo::ByteArray uuid() const = 0;
 
     /// `bufferBytes` is a whole number of frames, and not 0. Playback needs one buffer at least, and capture two.
+    /// Samples have 8, 16, 24 or 32 bits; more than 768 kHz or 128 channels are refused.
     virtual bool open(const Format& format, unsigned bufferBytes, unsigned bufferCount) = 0;
     /// Drops the audio that is still queued.
     virtual void close() = 0;

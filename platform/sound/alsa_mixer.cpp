@@ -24,14 +24,21 @@ struct Side {
     decltype(&snd_mixer_selem_set_capture_volume_all) set;
 };
 
-constexpr Side kCaptureSide{
-    {"Capture", "ADC", "Digital"},         {"Mic", "Internal Mic", "Headset"},       snd_mixer_selem_has_capture_volume,
-    snd_mixer_selem_has_capture_channel,   snd_mixer_selem_get_capture_volume_range, snd_mixer_selem_get_capture_volume,
-    snd_mixer_selem_set_capture_volume_all};
-constexpr Side kRenderSide{{"Master", "Speaker", "Headphone"},        {"PCM", "Wave", "Headset"},
-                           snd_mixer_selem_has_playback_volume,       snd_mixer_selem_has_playback_channel,
-                           snd_mixer_selem_get_playback_volume_range, snd_mixer_selem_get_playback_volume,
-                           snd_mixer_selem_set_playback_volume_all};
+constexpr Side kCaptureSide{.destinations = {"Capture", "ADC", "Digital"},
+                            .sources = {"Mic", "Internal Mic", "Headset"},
+                            .hasVolume = snd_mixer_selem_has_capture_volume,
+                            .hasChannel = snd_mixer_selem_has_capture_channel,
+                            .getRange = snd_mixer_selem_get_capture_volume_range,
+                            .get = snd_mixer_selem_get_capture_volume,
+                            .set = snd_mixer_selem_set_capture_volume_all};
+
+constexpr Side kRenderSide{.destinations = {"Master", "Speaker", "Headphone"},
+                           .sources = {"PCM", "Wave", "Headset"},
+                           .hasVolume = snd_mixer_selem_has_playback_volume,
+                           .hasChannel = snd_mixer_selem_has_playback_channel,
+                           .getRange = snd_mixer_selem_get_playback_volume_range,
+                           .get = snd_mixer_selem_get_playback_volume,
+                           .set = snd_mixer_selem_set_playback_volume_all};
 
 class AlsaMixer final : public Mixer {
 public:

@@ -15,20 +15,24 @@ namespace {
 
 using PcmHandle = std::unique_ptr<snd_pcm_t, int (*)(snd_pcm_t*)>;
 
+// ALSA would convert any format, so the header of a small file could ask for buffers of gigabytes.
+constexpr unsigned kHighestRate = 768'000;
+constexpr unsigned kMostChannels = 128;
+
 constexpr Frames kShortestPeriodMs = 2;
 constexpr Frames kLongestPeriodMs = 20;
 constexpr Frames kFewestPeriods = 4;
 /// A long capture ring adds no latency, and bridges the times when the stream's thread gets no processor.
 constexpr Frames kCaptureRingMs = 500;
-constexpr std::chrono::microseconds kShortestSleep{1000};
+constexpr Clock::duration kShortestSleep = std::chrono::milliseconds(1);
 
 /// Runs a transfer on a thread of its own. One lock covers the device, the queue and the callback, which is what keeps
 /// the buffers in order.
 class AlsaStream final : public Stream {
 public:
     AlsaStream(PcmHandle pcm, const Ring& ring, Direction direction, BufferDone done)
-        : _pcm(std::move(pcm)), _sampleRate(ring.sampleRate),
-          _transfer(makeTransfer(direction, ring)), _queue{{}, std::move(done)}, _thread([this] { run(); }) {}
+        : _pcm(std::move(pcm)), _ring(ring), _transfer(makeTransfer(direction, ring)), _queue{{}, std::move(done)},
+          _thread([this] { run(); }) {}
 
     ~AlsaStream() override {
         if (_pcm)
@@ -86,9 +90,7 @@ private:
             else if (const Frames pause = _transfer->advance(_queue); pause < 0)
                 fail(static_cast<int>(pause));
             else
-                _changed.wait_for(
-                    lock,
-                    std::max(pause * std::chrono::microseconds(std::chrono::seconds(1)) / _sampleRate, kShortestSleep));
+                _changed.wait_for(lock, std::max(_ring.lengthOf(pause), kShortestSleep));
         }
     }
 
@@ -110,7 +112,7 @@ private:
     }
 
     PcmHandle _pcm;
-    Frames _sampleRate;
+    Ring _ring;
     std::unique_ptr<Transfer> _transfer;
     BufferQueue _queue;
     std::mutex _mutex;
@@ -134,6 +136,11 @@ snd_pcm_format_t sampleFormat(unsigned bits) {
     default:
         return SND_PCM_FORMAT_UNKNOWN;
     }
+}
+
+bool isSupported(const StreamSetup& setup) {
+    return sampleFormat(setup.bitsPerSample) != SND_PCM_FORMAT_UNKNOWN && setup.sampleRate > 0 &&
+           setup.sampleRate <= kHighestRate && setup.channels > 0 && setup.channels <= kMostChannels;
 }
 
 /// Sets the format, and stores the size and period that the device grants in `ring`.
@@ -179,8 +186,7 @@ int silencePlayedFrames(snd_pcm_t* pcm) {
 int openAlsaStream(const std::string& device, const StreamSetup& setup, BufferDone done,
                    std::unique_ptr<Stream>& stream) {
     const Frames frameBytes = Frames{setup.bitsPerSample / 8} * setup.channels;
-    if (sampleFormat(setup.bitsPerSample) == SND_PCM_FORMAT_UNKNOWN || setup.sampleRate == 0 || frameBytes == 0 ||
-        setup.bufferBytes == 0 || setup.bufferBytes % frameBytes != 0)
+    if (!isSupported(setup) || setup.bufferBytes == 0 || setup.bufferBytes % frameBytes != 0)
         return -EINVAL;
 
     const QuietAlsa quiet;

@@ -7,7 +7,6 @@
 namespace vek::sound {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
 /// True for an underrun, an overrun and a machine that has slept. The device can be prepared again after these.
@@ -23,15 +22,6 @@ int startIfPrepared(snd_pcm_t* pcm) {
     return snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED ? snd_pcm_start(pcm) : 0;
 }
 
-Clock::duration lengthOf(Frames frames, const Ring& ring) {
-    return std::chrono::ceil<Clock::duration>(Seconds(frames) / ring.sampleRate);
-}
-
-/// 0 when that moment has passed.
-Frames framesUntil(Clock::time_point moment, const Ring& ring) {
-    return static_cast<Frames>(std::ceil(std::max(Seconds(moment - Clock::now()).count(), 0.0) * ring.sampleRate));
-}
-
 class Capture final : public Transfer {
 public:
     explicit Capture(const Ring& ring) : _ring(ring) {}
@@ -45,7 +35,7 @@ public:
         while (!queue.buffers.empty()) {
             // A sound server delivers in bursts, which could empty a short queue before its reader has had a turn and
             // so pass for an overrun. The last buffer therefore takes as long as it would on a card.
-            if (const Frames early = queue.buffers.size() == 1 ? framesUntil(_nextDue, _ring) : 0; early > 0)
+            if (const Frames early = queue.buffers.size() == 1 ? _ring.framesUntil(_nextDue) : 0; early > 0)
                 return early;
 
             Buffer& buffer = *queue.buffers.front();
@@ -59,7 +49,7 @@ public:
             if (got < wanted)
                 return std::min(wanted - got, _ring.period);
             queue.returnFirst();
-            _nextDue = Clock::now() + lengthOf(_ring.bufferFrames, _ring);
+            _nextDue = Clock::now() + _ring.lengthOf(_ring.bufferFrames);
         }
         return 0;
     }
@@ -105,7 +95,7 @@ private:
         // A sound server only estimates its delay, but what it has not yet taken is certainly unheard.
         const Frames inRing = std::max<Frames>(_ring.size - room, 0) + written;
         const Frames unheard = std::max(delay, inRing);
-        _silentAt = Clock::now() + lengthOf(unheard, _ring);
+        _silentAt = Clock::now() + _ring.lengthOf(unheard);
 
         // A device whose own latency is longer than the queue would starve if every buffer waited to be heard. The
         // last one always does, and so answers for those before it.
@@ -130,14 +120,14 @@ private:
         if (written < 0)
             return written == -EAGAIN ? 0 : written;
         _sent += written;
-        _silentAt = std::max(_silentAt, Clock::now()) + lengthOf(written, _ring);
+        _silentAt = std::max(_silentAt, Clock::now()) + _ring.lengthOf(written);
         return written;
     }
 
     /// The ring has run dry, but its last frames may still be on their way to the loudspeaker, and preparing the
     /// device again would cut them off. It reports no delay in this state, so the clock has to tell.
     Frames playOut(BufferQueue& queue) {
-        const Frames unheard = framesUntil(_silentAt, _ring);
+        const Frames unheard = _ring.framesUntil(_silentAt);
         returnPlayed(queue, unheard, 0);
         if (unheard > 0 || queue.buffers.empty())
             return std::min(unheard, _ring.period);
@@ -157,6 +147,15 @@ private:
 };
 
 } // namespace
+
+Clock::duration Ring::lengthOf(Frames frames) const {
+    return std::chrono::ceil<Clock::duration>(Seconds(frames) / sampleRate);
+}
+
+Frames Ring::framesUntil(Clock::time_point moment) const {
+    const double seconds = std::max(Seconds(moment - Clock::now()).count(), 0.0);
+    return static_cast<Frames>(std::ceil(seconds * sampleRate));
+}
 
 std::unique_ptr<Transfer> makeTransfer(Direction direction, const Ring& ring) {
     if (direction == Direction::kCapture)

@@ -4,11 +4,13 @@
 #include "platform/sound/alsa_library.h"
 #include "platform/sound/stream.h"
 
+#include <chrono>
 #include <deque>
 #include <memory>
 
 namespace vek::sound {
 
+using Clock = std::chrono::steady_clock;
 using Frames = snd_pcm_sframes_t;
 
 /// A configured device and its dimensions.
@@ -20,6 +22,10 @@ struct Ring {
     Frames period;
     Frames bufferFrames; ///< The length of one of the caller's buffers.
     Frames queueFrames;  ///< The length of all of them.
+
+    Clock::duration lengthOf(Frames frames) const;
+    /// 0 when that moment has passed.
+    Frames framesUntil(Clock::time_point moment) const;
 };
 
 struct BufferQueue {

@@ -13,7 +13,8 @@
 #include <thread>
 
 // The server's client library hands its blocks from thread to thread through lock-free lists, which the thread
-// sanitizer cannot see in code that was built without it. It never calls vek, so this hides nothing of ours.
+// sanitizer cannot see in code that was built without it. This hides only what that one library touches itself or on
+// its own threads, and it never calls vek.
 extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppressions() {
     return "race:libpulsecommon";
 }
@@ -28,6 +29,7 @@ pcm.plug { @args [ SLAVE ] @args.SLAVE.type string type plug slave.pcm $SLAVE }
 pcm.default { type pulse hint.show on }
 pcm.loop { type pulse hint.show on }
 pcm.absent { type pulse server "unix:/nonexistent" hint.show on }
+pcm.null.type null
 ctl.default.type pulse
 ctl.loop.type pulse
 )";

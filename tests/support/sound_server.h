@@ -16,6 +16,8 @@ namespace vek::test {
 /// While it lives, the ALSA devices of this process and of the programs that it runs are "default" and "loop", which
 /// both lead to the server, and "absent", which cannot be opened. It changes the environment, so make it before any
 /// other thread is started. The server never outlives the thread that made it, not even when the test crashes.
+///
+/// There is also "null", which is not listed, takes any format and leads nowhere.
 class SoundServer {
 public:
     /// The names that `pactl` knows.

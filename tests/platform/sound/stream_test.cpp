@@ -99,6 +99,15 @@ TEST_P(SoundStream, ReturnsEverythingAndFailsOnceTheDeviceIsGone) {
     EXPECT_LT(stream->start(), 0);
 }
 
+TEST_P(SoundStream, RefusesAFormatThatWouldNeedHugeBuffers) {
+    const auto open = [&](unsigned rate, unsigned channels) {
+        return sound::systemDriver().openStream("null", {GetParam(), rate, 8, channels, channels, 4}, {}, stream);
+    };
+    EXPECT_EQ(open(768'000, 128), 0);
+    EXPECT_EQ(open(768'001, 1), -EINVAL);
+    EXPECT_EQ(open(8000, 129), -EINVAL);
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, SoundStream, testing::Values(Direction::kCapture, Direction::kRender),
                          [](const auto& test) { return test.param == Direction::kCapture ? "capture" : "render"; });
 
