@@ -47,7 +47,7 @@ public:
     unsigned flags() const override { return _flags; }
     void setParam(int id, int value) override;
     int param(int id) const override;
-    void process(const void* in, unsigned bytes, void* out, const void* farEnd) override;
+    void process(const void* in, unsigned inBytes, void* out, const void* farEnd) override;
     void resetEcho() override;
 
 private:
@@ -160,21 +160,21 @@ void Kelsin::silenceFarEnd() {
     _farPipe->resize(_nearPipe->size(), 0);
 }
 
-void Kelsin::process(const void* in, unsigned bytes, void* out, const void* farEnd) {
+void Kelsin::process(const void* in, unsigned inBytes, void* out, const void* farEnd) {
     QO_ASSERT(in != NULL);
     QO_ASSERT(out != NULL);
-    _nearPipe->write(in, bytes);
+    _nearPipe->write(in, inBytes);
     levelWholeBlocks();
     if (_echoState && farEnd)
-        _farPipe->write(farEnd, bytes);
+        _farPipe->write(farEnd, inBytes);
     else if (_echoState)
         _farPipe->resize(_nearPipe->size(), 0);
 
     while (_nearPipe->size() > frameBytes())
         processFrame();
 
-    const unsigned delivered = _outPipe->read(out, bytes);
-    QO_ASSERT(delivered == bytes);
+    const unsigned n = _outPipe->read(out, inBytes);
+    QO_ASSERT(n == inBytes);
 }
 
 void Kelsin::levelWholeBlocks() {

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <numeric>
 
 namespace vek::test {
 namespace {
@@ -152,6 +153,28 @@ TEST_F(KelsinLevel, TakesBackABurstOfFewerThan50LoudBlocks) {
         EXPECT_THAT(level(Pcm(16000, 0)), testing::Each(0));
         EXPECT_EQ(state.burstCount, loudBlocks == 50);
         EXPECT_EQ(state.gain == 0.03125F, loudBlocks < 50);
+    }
+}
+
+// The sums come from a model of the level control that was written apart from it.
+TEST_F(KelsinLevel, FollowsAClickAndTwoTalkBursts) {
+    struct Stretch {
+        int16_t input;
+        int blocks;
+        int outputSum; ///< Of one sample of each block.
+    };
+    for (const auto& [input, blocks, outputSum] : {Stretch{30, 400, 0},
+                                                   {9000, 30, 78183},
+                                                   {0, 800, 0},
+                                                   {3000, 100, 542935},
+                                                   {14000, 700, 11495400},
+                                                   {6000, 300, 2978032},
+                                                   {20, 900, 60452},
+                                                   {2000, 200, 1520600},
+                                                   {20000, 200, 3284400},
+                                                   {5000, 300, 2381889}}) {
+        const Pcm output = level(Pcm(8 * blocks, input));
+        EXPECT_EQ(std::accumulate(output.begin(), output.end(), 0) / 8, outputSum) << input;
     }
 }
 

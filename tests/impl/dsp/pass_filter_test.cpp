@@ -31,18 +31,35 @@ double designedGain(dsp::PassFilterType type, double hz, double cutOff, double r
     return std::abs((type == PASS_FILTER_TYPE_HIGH_PASS ? s * s : 1.0) / (s * s + s + 1.0));
 }
 
+/// How far whole numbers can move the amplitude at `hz`. An error within one step has a component of 4/pi at most, as a
+/// square wave does. Truncating the output is such an error, and it goes round the feedback, whose gain is that of the
+/// low pass without its two zeros. Rounding the input is half of one, and goes through the whole filter.
+double roundingBound(dsp::PassFilterType type, double hz, double cutOff, double rate) {
+    const double angle = 2 * std::numbers::pi * hz / rate;
+    const double corner = 2 * std::numbers::pi * cutOff / rate;
+    const double zeros = (1 - std::cos(corner)) * (1 + std::cos(angle)) / (1 + std::sin(corner) / 2);
+    const double feedback = designedGain(PASS_FILTER_TYPE_LOW_PASS, hz, cutOff, rate) / zeros;
+    return 4 / std::numbers::pi * (feedback + designedGain(type, hz, cutOff, rate) / 2);
+}
+
 TEST(PassFilter, RespondsAsDesigned) {
     for (const auto type : {PASS_FILTER_TYPE_HIGH_PASS, PASS_FILTER_TYPE_LOW_PASS}) {
         for (const auto& [rate, cutOff] : {std::pair{8000U, 300U}, {8000U, 1000U}, {48000U, 6000U}}) {
             for (const double hz : {cutOff / 4, cutOff / 2, cutOff, cutOff * 2, cutOff * 3}) {
                 const Pcm out = filtered(type, {rate, 16, 1}, cutOff, sine(hz, rate, 2 * rate, 20000));
-                // Truncating the output costs under a step, which the feedback at the lowest cut-off multiplies by 20.
                 EXPECT_NEAR(amplitudeAt(PcmView(out).last(rate), hz, rate),
-                            20000 * designedGain(type, hz, cutOff, rate), 20)
+                            20000 * designedGain(type, hz, cutOff, rate), roundingBound(type, hz, cutOff, rate))
                     << "type " << type << ", " << hz << " Hz of " << rate;
             }
         }
     }
+}
+
+// At a quarter of the rate the low pass is y = (x + 2 x1 + x2 - y2) / 3, and the high pass has -2 x1 instead.
+TEST(PassFilter, TruncatesTowardsZero) {
+    const Pcm impulse{1001, 0, 0, 0};
+    EXPECT_EQ(filtered(PASS_FILTER_TYPE_LOW_PASS, kMono, 2000, impulse), (Pcm{333, 667, 222, -222}));
+    EXPECT_EQ(filtered(PASS_FILTER_TYPE_HIGH_PASS, kMono, 2000, impulse), (Pcm{333, -667, 222, 222}));
 }
 
 TEST(PassFilter, KeepsChannelsApartAndItsStateAcrossCallsAndLimitsItsOutput) {

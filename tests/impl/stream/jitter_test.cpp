@@ -62,15 +62,10 @@ protected:
         return 2 * msUntilRead();
     }
 
-    uint32_t now = 1000;
-    boost::shared_ptr<IJitterBuffer> buffer = IJitterBuffer::New(kSpan, 8000);
-    LogLines log;
-};
-
-TEST_F(JitterBuffer, Brings3000PacketsWith40MsOfJitterInOrderAcrossEveryWrap) {
-    constexpr unsigned kPackets = 3000;
-    for (unsigned seed = 0; seed < 20; ++seed) {
-        buffer->setDelay(80, 240);
+    /// Sends 3000 packets, each up to 40 ms late, across the wraps of their numbers, their timestamps and the clock.
+    /// Returns the first packet from which on all came out in order. `seed` also sets the reader's phase.
+    size_t intactFrom(unsigned seed) {
+        constexpr unsigned kPackets = 3000;
         std::mt19937 random(seed);
         std::vector<boost::shared_ptr<qo::ByteArray>> sent;
         std::multimap<unsigned, JitterPacket> arrivals;
@@ -85,11 +80,44 @@ TEST_F(JitterBuffer, Brings3000PacketsWith40MsOfJitterInOrderAcrossEveryWrap) {
             now = ms - 40'000;
             while (!arrivals.empty() && arrivals.begin()->first == ms)
                 buffer->write(arrivals.extract(arrivals.begin()).mapped());
-            if (JitterPacket packet; ms % 20 == seed && buffer->read(packet))
+            if (JitterPacket packet; ms % 20 == seed % 20 && buffer->read(packet))
                 received.push_back(packet.data);
         }
-        EXPECT_TRUE(received == sent) << "reading " << seed << " ms after sending: " << received.size() << " packets";
+        EXPECT_LE(received.size(), sent.size());
+        return sent.rend() - std::mismatch(sent.rbegin(), sent.rend(), received.rbegin(), received.rend()).first;
     }
+
+    uint32_t now = 1000;
+    boost::shared_ptr<IJitterBuffer> buffer = IJitterBuffer::New(kSpan, 8000);
+    LogLines log;
+};
+
+TEST_F(JitterBuffer, Brings3000PacketsWith40MsOfJitterInOrderAcrossEveryWrap) {
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        buffer->setDelay(80, 240); // play-out begins after half of that, which must cover the jitter
+        EXPECT_EQ(intactFrom(seed), 0U) << seed;
+    }
+}
+
+TEST_F(JitterBuffer, GrowsFromItsDefaultLengthToCover40MsOfJitterWithinASecond) {
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        buffer->reset();
+        EXPECT_LE(intactFrom(seed), 50U) << seed;
+    }
+}
+
+TEST_F(JitterBuffer, RealignsWhenTwiceTheJitterExceeds80PercentOfItsLength) {
+    buffer->setDelay(20, 240);
+    write(1, 1);
+    msUntilRead();
+    const auto changesAfter = [&](unsigned number, unsigned ms) {
+        now += ms;
+        write(number, number);
+        read();
+        return log.take();
+    };
+    EXPECT_THAT(changesAfter(2, 10 + 8), IsEmpty());
+    EXPECT_THAT(changesAfter(3, 20 + 9), ElementsAre(EndsWith("target realigned to current jitter buffer")));
 }
 
 TEST_F(JitterBuffer, OrdersEachPairAcrossTheWrapAndKeepsTheFirstOfTwins) {
