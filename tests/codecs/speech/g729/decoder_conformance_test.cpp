@@ -19,7 +19,7 @@ TEST_P(G729Stream, DecodesToTheStandardsOutput) {
     const Pcm expected = standardOutput(GetParam());
     ASSERT_EQ(actual.size(), expected.size());
     std::cout << "SNR " << snr(expected, actual) << " dB\n";
-    EXPECT_GE(snr(expected, actual), 50);
+    EXPECT_GE(snr(expected, actual), 62);
 }
 
 INSTANTIATE_TEST_SUITE_P(, G729Stream,

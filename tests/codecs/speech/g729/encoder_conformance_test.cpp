@@ -29,7 +29,7 @@ TEST_P(G729EveryMode, CodesSpeechAsWellAsTheStandardsEncoder) {
     const Stream standard = standardStream(GetParam().stream);
     std::cout << "segmental SNR " << quality << " dB; " << 100 * shareOfEqualFrames(stream, standard)
               << "% of frames identical\n";
-    EXPECT_NEAR(quality, GetParam().segmentalSnr, 0.2);
+    EXPECT_NEAR(quality, GetParam().segmentalSnr, 0.05);
     // Rounding tips a close decision now and then, and the two streams differ until their excitations meet again.
     EXPECT_GT(shareOfEqualFrames(stream, standard), GetParam().mode == G729_MODE_11K8 ? 0.2 : 0.7);
     const auto backwardFrames = [](const Stream& frames) {
