@@ -33,10 +33,10 @@ public:
 private:
     unsigned frameLength(uint8_t /*firstByte*/) const override { return kFrameBytes; }
     void decodeFrame(Input frame, int16_t* pcm) override {
-        // The silent frame is all zeros too. No encoder writes that, as its parity is wrong, and decoded as speech a
-        // run of it swells to a loud buzz. Concealment fades out instead.
-        const bool silent = std::equal(frame.begin(), frame.end(), kLostFrame.begin());
-        g729DecodeFrame(frame.data(), _state.get(), silent ? G729_FRAME_ERASED : G729_FRAME_8K, pcm);
+        // Older files hold ten zero bytes for silence. No encoder writes them, as their parity is wrong, and decoded as
+        // speech a run of them swells to a loud buzz. Concealment fades out instead.
+        const bool zeros = std::equal(frame.begin(), frame.end(), kLostFrame.begin());
+        g729DecodeFrame(frame.data(), _state.get(), zeros ? G729_FRAME_ERASED : G729_FRAME_8K, pcm);
     }
     void concealFrame(int16_t* pcm) override {
         g729DecodeFrame(kLostFrame.data(), _state.get(), G729_FRAME_ERASED, pcm);

@@ -1,4 +1,6 @@
-#include "tests/support/signals.h"
+#include "codecs/speech/g729/decoder.h"
+#include "tests/support/files.h"
+#include "tests/support/peers.h"
 
 #include <vek/codec.h>
 
@@ -19,9 +21,12 @@ TEST(VocoderTable, DescribesEachCodecInTheOrderOfTheList) {
         const char* alias;
         unsigned rate, frameBytes, packetPcmBytes;
         Bytes silence;
-    } rows[] = {{1, "g711u", 8000, 1, 480, {0xFF}},    {2, "g711a", 8000, 1, 480, {0xD5}},
-                {20, "k8k", 8000, 24, 480, Bytes(24)}, {10, "k8k2", 8000, 10, 320, Bytes(10)},
-                {80, "k16k", 16000, 121, 640, {0}},    {81, "k32k", 32000, 121, 1280, {0}}};
+    } rows[] = {{1, "g711u", 8000, 1, 480, {0xFF}},
+                {2, "g711a", 8000, 1, 480, {0xD5}},
+                {20, "k8k", 8000, 24, 480, Bytes(24)},
+                {10, "k8k2", 8000, 10, 320, {0x78, 0xFE, 0xEC, 0xC6, 0x49, 0xAA, 0xD4, 0x22, 0x4F, 0xD6}},
+                {80, "k16k", 16000, 121, 640, {0}},
+                {81, "k32k", 32000, 121, 1280, {0}}};
     const auto types = IVocoder::Enum();
     ASSERT_EQ(types.size(), std::size(rows));
     for (unsigned i = 0; i < types.size(); ++i) {
@@ -132,6 +137,58 @@ TEST(Vocoder, G711FollowsTheLawOfItsType) {
     EXPECT_EQ(toPcm(process(*IVocoder::New(VOCODER_TYPE_G711_ULAW, false), Bytes{0xFF, 0}, 4).output),
               (Pcm{0, -32124}));
     EXPECT_EQ(toPcm(process(*IVocoder::New(VOCODER_TYPE_G711_ALAW, false), Bytes{0xD5, 0x55}, 4).output), (Pcm{8, -8}));
+}
+
+TEST(Vocoder, G729SilentFrameIsSilenceForADecoderThatPlaysEveryFrameAsSpeech) {
+    SKIP_WITHOUT_STANDARDS();
+    const qo::ByteArray silent = IVocoder::silentFrame(VOCODER_TYPE_G729);
+    ASSERT_EQ(silent.size(), 10U);
+    EXPECT_FALSE(g729::unpackFrame(silent.data(), G729_FRAME_8K).parityError);
+
+    constexpr size_t kSecond = 8000;
+    const Pcm speech = standardsAudio("speech_8k.wav");
+    Bytes frames =
+        process(*IVocoder::New(VOCODER_TYPE_G729, true), toBytes(PcmView(speech).first(kSecond)), 1000).output;
+    for (int pause = 0; pause < 1000; ++pause)
+        frames.insert(frames.end(), silent.bytes().begin(), silent.bytes().end());
+
+    // The engine on its own, without the rule by which the facade conceals ten zero bytes.
+    const auto engine = makeG729DecoderState();
+    Pcm ours(frames.size() / silent.size() * g729::kFrameSamples);
+    for (size_t frame = 0; frame < frames.size() / silent.size(); ++frame)
+        g729DecodeFrame(&frames[frame * silent.size()], engine.get(), G729_FRAME_8K,
+                        &ours[frame * g729::kFrameSamples]);
+
+    const TempFolder folder;
+    writeBytes(folder / "pause.g729", frames);
+    mustRun("ffmpeg -v error -f g729 -i", folder / "pause.g729", "-f s16le", folder / "pause.raw");
+    const Pcm theirs = readPcm(folder / "pause.raw");
+    ASSERT_EQ(theirs.size(), ours.size());
+    EXPECT_GE(snr(PcmView(ours).first(kSecond), PcmView(theirs).first(kSecond)), 30) << "ffmpeg hears the speech";
+
+    for (const auto& [decoder, pcm] : {std::pair{"vek", PcmView(ours)}, {"ffmpeg", PcmView(theirs)}}) {
+        const PcmView pause = pcm.subspan(kSecond + kSecond / 10);
+        double loudest = 0;
+        for (size_t at = 0; at < pause.size(); at += g729::kFrameSamples)
+            loudest = std::max(loudest, rms(pause.subspan(at, g729::kFrameSamples)));
+        const auto magnitude = [](int16_t sample) { return std::abs(int{sample}); };
+        std::cout << decoder << ": RMS " << rms(pause) << ", loudest 10 ms " << loudest << ", peak "
+                  << magnitude(std::ranges::max(pause, {}, magnitude)) << "\n";
+        EXPECT_LE(loudest, 2) << decoder;
+    }
+}
+
+TEST(Vocoder, G729ConcealsTenZeroBytesAsALostFrame) {
+    // Older files hold them for silence.
+    const Bytes tone = process(*IVocoder::New(VOCODER_TYPE_G729, true), toBytes(sine(400, 8000, 4800)), 600).output;
+    const auto heardAfterTheTone = [&](const std::optional<Bytes>& frames) {
+        const auto decoder = IVocoder::New(VOCODER_TYPE_G729, false);
+        process(*decoder, tone, 9600);
+        return process(*decoder, frames, 5 * 160).output;
+    };
+    const Bytes concealed = heardAfterTheTone(std::nullopt);
+    EXPECT_GT(rms(toPcm(concealed)), 100) << "concealment repeats the tone at first";
+    EXPECT_TRUE(heardAfterTheTone(Bytes(5 * 10)) == concealed);
 }
 
 TEST(Vocoder, G7231TellsTheLengthOfAFrameFromItsFirstByte) {

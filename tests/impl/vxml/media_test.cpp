@@ -134,17 +134,31 @@ protected:
                                                             std::string(medium.extension)),
                                                shadow.str() + termChar));
 
-        Bytes sound = call.played;
-        Bytes expected(message.begin(), message.begin() + frames * medium.frameBytes);
-        std::erase(sound, 0);
-        std::erase(expected, 0);
-        EXPECT_TRUE(sound == expected);
+        const Bytes silence = idleRead();
+        Bytes sound;
+        ASSERT_EQ(call.played.size() % medium.frameBytes, 0U);
+        for (auto read = call.played.begin(); read != call.played.end(); read += medium.frameBytes) {
+            if (!std::equal(silence.begin(), silence.end(), read))
+                sound.insert(sound.end(), read, read + medium.frameBytes);
+        }
+        EXPECT_TRUE(sound == Bytes(message.begin(), message.begin() + frames * medium.frameBytes));
 
         for (const char* made : {"calls", "calls/recordings"})
             EXPECT_EQ(status(call.folder / made).permissions(), perms::owner_all);
         EXPECT_FALSE(is_empty(call.folder / "calls/recordings"));
         call.session->stop();
         EXPECT_TRUE(is_empty(call.folder / "calls/recordings"));
+    }
+
+    /// Zeros, or the codec's silent frames.
+    Bytes idleRead() const {
+        if (medium.vocoder == codec::VOCODER_TYPE_NULL)
+            return Bytes(medium.frameBytes);
+        const qo::ByteArray frame = codec::IVocoder::silentFrame(medium.vocoder);
+        Bytes packet;
+        while (packet.size() < medium.frameBytes)
+            packet.insert(packet.end(), frame.bytes().begin(), frame.bytes().end());
+        return packet;
     }
 
     const Medium medium = GetParam();
