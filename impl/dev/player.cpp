@@ -53,16 +53,23 @@ void Player::playChunks() {
     const uint64_t pauseBytes = uint64_t{_pauseMs} * format.sampleRate / 1000 * format.frameBytes();
     auto* const randomAccess = dynamic_cast<qo::func::IRandomAccess*>(_source.get());
 
+    // A repetition without audio, followed by a pause of less than a chunk, writes nothing: repeating it would only
+    // spin through the plays left, so it ends the sound as the last repetition does.
+    const bool pausePlays = pauseBytes >= chunk.size();
     uint64_t pauseLeft = 0;
+    bool heardAudio = false; ///< In the present repetition.
     while (!_stopped) {
         unsigned filled = 0;
         if (pauseLeft >= chunk.size()) {
             pauseLeft -= chunk.size();
-        } else if (filled = _source->read(chunk.data(), chunk.size()); filled == 0) {
-            if (_repeat <= 1 || !randomAccess || !randomAccess->seek(0))
+        } else if (filled = _source->read(chunk.data(), chunk.size()); filled > 0) {
+            heardAudio = true;
+        } else {
+            if (_repeat <= 1 || !(heardAudio || pausePlays) || !randomAccess || !randomAccess->seek(0))
                 return;
             --_repeat;
             pauseLeft = pauseBytes;
+            heardAudio = false;
             continue;
         }
         std::fill(chunk.data() + filled, chunk.data() + chunk.size(), format.silentByte());

@@ -116,7 +116,8 @@ public:
 /// call these operations.
 ///
 /// The sound plays `repeat` times; once when that is 0, or when its source cannot be rewound. It moves in chunks of
-/// 20 ms: the last of each repetition is filled up with silence, and `pauseMs` is rounded down to whole chunks.
+/// 20 ms: the last of each repetition is filled up with silence, and `pauseMs` is rounded down to whole chunks. A
+/// repetition that gives no audio ends the sound, as the last one does, unless a pause of a chunk at least follows it.
 ///
 /// It also ends, without a report, when the render takes less than a chunk, as a device that has disappeared does. A
 /// host that must know brings its own device, and afterwards tries whether that still takes a buffer.

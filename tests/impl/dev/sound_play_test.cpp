@@ -43,6 +43,23 @@ struct Source final : OneWaySource, qo::func::IRandomAccess {
     }
 };
 
+/// Counts its rewinds, and refuses them after a thousand: a player that spins through its plays ends soon.
+struct CountingSource final : OneWaySource, qo::func::IRandomAccess {
+    CountingSource(Bytes bytes, bool seekMoves) : OneWaySource(kFormat, std::move(bytes)), moves(seekMoves) {}
+
+    uint64_t size() override { return audio.size(); }
+    uint64_t position() override { return at; }
+    bool truncate(uint64_t) override { return false; }
+    bool seek(uint64_t position) override {
+        if (moves)
+            at = position;
+        return ++rewinds <= 1000;
+    }
+
+    bool moves;
+    unsigned rewinds = 0;
+};
+
 struct Render final : IRender {
     explicit Render(Format format, size_t room = SIZE_MAX) : pcm(format), capacity(room) {}
 
@@ -50,12 +67,14 @@ struct Render final : IRender {
     void flush() override { ++flushes; }
     unsigned write(const void* buffer, unsigned bytes) override {
         bytes = std::min<size_t>(bytes, capacity - audio.size());
-        std::copy_n(static_cast<const uint8_t*>(buffer), bytes, std::back_inserter(audio));
+        if (keeps)
+            std::copy_n(static_cast<const uint8_t*>(buffer), bytes, std::back_inserter(audio));
         return bytes;
     }
 
     Format pcm;
     size_t capacity;
+    bool keeps = true; ///< Off for endless sounds, which would fill the memory.
     Bytes audio;
     int flushes = 0;
 };
@@ -104,6 +123,24 @@ TEST(SoundPlay, EndsWhenItCannotRewindOrTheRenderIsFull) {
     EXPECT_EQ(finish(ISoundPlay::play(sourceOf(10 * kChunk), render, 5, 0)), 30U);
 }
 
+TEST(SoundPlay, EndsWhenARepetitionGivesNoAudioAndNoPauseFollows) {
+    struct Case {
+        size_t audioBytes;
+        bool seekMoves;
+        unsigned repeat, pauseMs, rewinds;
+        size_t written;
+    };
+    for (const Case& with : {Case{0, true, UINT_MAX, 0, 0, 0}, Case{0, true, UINT_MAX, 10, 0, 0},
+                             Case{kChunk, false, UINT_MAX, 0, 1, kChunk}, Case{0, true, 3, 20, 2, 2 * kChunk}}) {
+        const auto source = boost::make_shared<CountingSource>(randomBytes(with.audioBytes), with.seekMoves);
+        const auto render = boost::make_shared<Render>(kFormat);
+        finish(ISoundPlay::play(source, render, with.repeat, with.pauseMs));
+        EXPECT_EQ(source->rewinds, with.rewinds) << with.audioBytes << " bytes with " << with.pauseMs << " ms";
+        EXPECT_EQ(render->audio.size(), with.written) << with.audioBytes << " bytes with " << with.pauseMs << " ms";
+        EXPECT_EQ(render->flushes, 1);
+    }
+}
+
 TEST(SoundPlay, GivesNoHandleForWhatItCannotPlay) {
     constexpr Format kTooSlow{49, 16, 1};
     EXPECT_EQ(ISoundPlay::play(boost::shared_ptr<ISource>(), 1, 0), nullptr);
@@ -117,11 +154,12 @@ TEST(SoundPlay, GivesNoHandleForWhatItCannotPlay) {
 TEST(SoundPlay, StopsEndlessSoundsWithoutFlushing) {
     const auto first = boost::make_shared<Render>(kFormat);
     const auto second = boost::make_shared<Render>(kFormat);
-    ISoundPlay::play(sourceOf(0), first, UINT_MAX, 0).reset();
+    first->keeps = second->keeps = false;
+    ISoundPlay::play(sourceOf(kChunk), first, UINT_MAX, 0).reset();
     EXPECT_TRUE(first.unique());
 
-    const auto sounds = {ISoundPlay::play(sourceOf(0), first, UINT_MAX, 0),
-                         ISoundPlay::play(sourceOf(0), second, UINT_MAX, 0)};
+    const auto sounds = {ISoundPlay::play(sourceOf(kChunk), first, UINT_MAX, 0),
+                         ISoundPlay::play(sourceOf(kChunk), second, UINT_MAX, 0)};
     ISoundPlay::stopAll();
     for (const auto& sound : sounds)
         EXPECT_FALSE(sound->isPlaying());
