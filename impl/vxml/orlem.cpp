@@ -114,10 +114,11 @@ bool Orlem::tick() {
     advance();
     if (_stopAfterStep)
         reset();
+    const bool handOn = takeRecords(callbacks);
     lock.unlock();
 
-    if (!callbacks->empty())
-        deliver(callbacks);
+    if (handOn)
+        deliver();
     return !_finished;
 }
 
@@ -154,13 +155,44 @@ void Orlem::step() {
     _stepping = false;
 }
 
-void Orlem::deliver(const QueuePtr& callbacks) {
-    const ScopedLock lock(_deliveryMutex);
-    while (const callback::RecordPtr record = callbacks->pop()) {
+/// Lines up what the step told behind what earlier steps told, so the records keep the document's order whichever
+/// thread hands them on. True when this tick is to hand them on: there are some, and no other tick is at it.
+bool Orlem::takeRecords(const QueuePtr& callbacks) {
+    while (callback::RecordPtr record = callbacks->pop())
+        _pending.push_back({callbacks, std::move(record)});
+    if (_delivering || _pending.empty())
+        return false;
+    _delivering = true;
+    return true;
+}
+
+/// The oldest record not yet handed on; none, and the delivery is over, when all have been.
+std::optional<Orlem::Pending> Orlem::nextRecord() {
+    const ScopedLock lock(_mutex);
+    if (_pending.empty()) {
+        _delivering = false;
+        return std::nullopt;
+    }
+    Pending oldest = std::move(_pending.front());
+    _pending.pop_front();
+    return oldest;
+}
+
+// No lock is held while the listener runs, so it may wait for a tick on another thread: that tick only lines its
+// records up, and this loop hands them on after the call in progress.
+void Orlem::deliver() {
+    while (const std::optional<Pending> next = nextRecord()) {
         const auto host = listener();
-        qo::js::ValuePtr answer = host ? record->deliver(*host) : nullptr;
-        if (boost::dynamic_pointer_cast<callback::Object>(record))
-            answerObject(callbacks, host != nullptr, std::move(answer));
+        qo::js::ValuePtr answer;
+        try {
+            answer = host ? next->record->deliver(*host) : nullptr;
+        } catch (...) { // the listener's: the records after this one wait for the next tick
+            const ScopedLock lock(_mutex);
+            _delivering = false;
+            throw;
+        }
+        if (boost::dynamic_pointer_cast<callback::Object>(next->record))
+            answerObject(next->asker, host != nullptr, std::move(answer));
     }
 }
 

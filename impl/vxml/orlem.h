@@ -5,6 +5,8 @@
 #include <boost/enable_shared_from_this.hpp>
 
 #include <atomic>
+#include <deque>
+#include <optional>
 
 namespace vek::vxml::impl {
 
@@ -32,19 +34,25 @@ public:
 private:
     using QueuePtr = boost::shared_ptr<callback::CallbackQueue>;
 
+    struct Pending {
+        QueuePtr asker; // whose `<object>` an answer is for
+        callback::RecordPtr record;
+    };
+
     // Under the session lock.
     void reset();
     bool buildTree(const boost::shared_ptr<VXML>& document);
     unsigned takeElapsedTime();
     void advance();
     void step();
+    bool takeRecords(const QueuePtr& callbacks);
+    std::optional<Pending> nextRecord();
 
     // Outside it.
-    void deliver(const QueuePtr& callbacks);
+    void deliver();
     boost::shared_ptr<IListener> listener() const;
     void answerObject(const QueuePtr& asker, bool heard, qo::js::ValuePtr answer);
 
-    qo::sys::Mutex _deliveryMutex; // keeps the records in order when several threads tick; taken before `_mutex`
     mutable qo::sys::Mutex _mutex;
     boost::shared_ptr<OrlemContext> _context;
     ContextPtr _executeContext;
@@ -56,6 +64,8 @@ private:
     uint32_t _lastTick = 0;
     bool _stepping = false; // so a call that has got the lock comes from a host function or the speaker
     bool _stopAfterStep = false;
+    std::deque<Pending> _pending; // told by the steps and not yet handed on, oldest first
+    bool _delivering = false;     // a tick is handing them on, and will take the rest too
 };
 
 } // namespace vek::vxml::impl

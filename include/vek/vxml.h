@@ -45,8 +45,10 @@ public:
                                          const qo::String& format) = 0;
 };
 
-/// What a document tells its host. The calls come in the document's order, at the end of `tick` and on its thread. The
-/// session is not locked meanwhile: a listener may do anything with it, even release it.
+/// What a document tells its host. The calls come one at a time, in the document's order, at the end of `tick` and on
+/// its thread. The session is not locked meanwhile: a listener may do anything with it, even release it, and may wait
+/// for another thread that ticks it. A tick that ends while a call is in progress leaves what its step told to the tick
+/// that made the call, which passes it on once the call has returned.
 class VEK_API IListener : public IBase {
 public:
     /// An `<object>` asks for a service. The answer fills the item; null raises "error.unsupported.objectname".

@@ -76,9 +76,4 @@ RecordPtr CallbackQueue::pop() {
     return oldest;
 }
 
-bool CallbackQueue::empty() const {
-    const qo::sys::ScopedLock lock(_mutex);
-    return _records.empty();
-}
-
 } // namespace vek::vxml::impl::callback

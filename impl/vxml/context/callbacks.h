@@ -63,8 +63,6 @@ public:
     /// The oldest record; null when there is none.
     RecordPtr pop();
 
-    bool empty() const;
-
 private:
     mutable qo::sys::Mutex _mutex;
     std::list<RecordPtr> _records;

@@ -3,6 +3,8 @@
 #include "tests/support/log_lines.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -134,6 +136,35 @@ TEST(Listener, IsCalledOutsideTheLockAndMayReplaceOrReleaseTheSession) {
     for (int ticks = 0; call.session && ticks < 10; ++ticks)
         call.session->tick();
     EXPECT_THAT(call.notes->lines, ElementsAre("object first", "second", "last"));
+}
+
+/// Runs `work` on a thread of its own and waits for it. One that is stuck could not be joined, so it ends the process.
+void runOnAnotherThread(const std::function<void()>& work) {
+    std::packaged_task<void()> task(work);
+    const std::future<void> finished = task.get_future();
+    std::thread helper(std::move(task));
+    if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        std::fputs("the thread that the listener waits for is stuck\n", stderr);
+        std::abort();
+    }
+    helper.join();
+}
+
+TEST(Listener, MayWaitForATickOnAnyThreadAndHearsOneRecordAtATime) {
+    const std::function<void(const std::function<void()>&)> waysToWait[] = {
+        [](const std::function<void()>& work) { work(); }, runOnAnotherThread};
+    for (const auto& waitFor : waysToWait) {
+        Call call;
+        call.start("<form><block><log>one</log><log>two</log></block><block><log>three</log></block>"
+                   "<block><log>four</log></block></form>");
+        call.notes->afterNote = [&] {
+            if (call.notes->lines.size() != 1)
+                return;
+            waitFor([&] { EXPECT_TRUE(call.session->tick() && call.session->tick()); });
+            EXPECT_THAT(call.notes->lines, ElementsAre("one")) << "a record came while the one before was heard";
+        };
+        EXPECT_THAT(call.finish(), ElementsAre("one", "two", "three", "four"));
+    }
 }
 
 TEST(Sessions, RunOnSeveralThreadsWithAudioFromOthersAndShareNoVariables) {
