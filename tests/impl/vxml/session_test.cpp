@@ -167,6 +167,16 @@ TEST(Listener, MayWaitForATickOnAnyThreadAndHearsOneRecordAtATime) {
     }
 }
 
+TEST(Listener, ThatThrowsHearsTheRestOnTheNextTick) {
+    Call call;
+    call.start(block("<log>one</log><log>two</log>"));
+    call.notes->afterNote = [] { throw std::runtime_error("busy"); };
+    EXPECT_THROW(call.tick(), std::runtime_error);
+    EXPECT_THAT(call.notes->lines, ElementsAre("one"));
+    call.notes->afterNote = [] {};
+    EXPECT_THAT(call.finish(), ElementsAre("one", "two"));
+}
+
 TEST(Sessions, RunOnSeveralThreadsWithAudioFromOthersAndShareNoVariables) {
     const auto converse = [](int id) {
         Call call;
