@@ -2,6 +2,7 @@
 
 #include <qo/logger.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace vek::codec::impl {
@@ -47,13 +48,27 @@ void ACMWrap::dropInput() {
 }
 
 acm::Result ACMWrap::convertWholeBlocks() {
-    const size_t room = _stream->destinationSize(_input->size());
-    if (room > UINT_MAX)
-        return acm::RESULT_NOT_POSSIBLE;
-    const auto done = _stream->convert({_input->data(), _input->size()}, _output->grow(room));
-    _output->shrink(room - done.destinationBytesUsed);
-    _input->drop(done.sourceBytesUsed);
-    return done.result;
+    for (;;) {
+        const size_t room = _stream->destinationSize(_input->size());
+        if (room == 0)
+            return acm::RESULT_OK;
+        if (room > UINT_MAX)
+            return acm::RESULT_NOT_POSSIBLE;
+        const auto done = _stream->convert({_input->data(), _input->size()}, _output->grow(room));
+        _output->shrink(room - done.destinationBytesUsed);
+        _input->drop(done.sourceBytesUsed);
+        if (done.result) {
+            QO_LOG(kDebug1, this) << "acmStreamConvert err=" << done.result;
+            silenceDamagedBlock();
+        }
+    }
+}
+
+/// The block at the front of the input could not be decoded. Only decoding finds damage, so zeros are silence.
+void ACMWrap::silenceDamagedBlock() {
+    const size_t bytes = _stream->destinationBlockBytes();
+    std::fill_n(_output->grow(bytes), bytes, 0);
+    _input->drop(_stream->sourceBlockBytes());
 }
 
 } // namespace vek::codec::impl

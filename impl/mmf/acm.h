@@ -23,7 +23,7 @@ public:
     bool opened() const { return _stream.has_value(); }
 
     /// Takes all of `in`, converts the whole blocks held, and delivers up to `outBytes`. Either buffer may be null with
-    /// a size of 0. A damaged block is an error once everything before it has been delivered, and stays one.
+    /// a size of 0. A damaged block is logged and becomes silence of its length, so that what follows keeps its time.
     Result convert(const void* in, unsigned inBytes, void* out, unsigned outBytes);
 
     /// Forgets the input that has not been converted, so that the next byte begins a block.
@@ -31,6 +31,7 @@ public:
 
 private:
     acm::Result convertWholeBlocks();
+    void silenceDamagedBlock();
 
     std::optional<acm::Stream> _stream;
     boost::shared_ptr<qo::util::IPipeBuffer> _input;

@@ -32,11 +32,11 @@ public:
     /// an error when the damaged block is the first.
     Conversion convert(std::span<const uint8_t> source, uint8_t* destination);
 
-private:
-    Stream(std::unique_ptr<Coding> coding, bool encodes);
-
     size_t sourceBlockBytes() const { return _encodes ? _coding->blockPcmBytes() : _coding->blockBytes; }
     size_t destinationBlockBytes() const { return _encodes ? _coding->blockBytes : _coding->blockPcmBytes(); }
+
+private:
+    Stream(std::unique_ptr<Coding> coding, bool encodes);
 
     std::unique_ptr<Coding> _coding;
     bool _encodes;

@@ -1,4 +1,5 @@
 #include "impl/mmf/acm.h"
+#include "tests/impl/mmf/file_fixtures.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/signals.h"
 
@@ -27,15 +28,28 @@ TEST(ACMWrap, ConvertsWholeBlocksAndKeepsTheRestOnBothSides) {
     EXPECT_THAT(acm.convert(in.data(), 24, out.data(), out.size()), FieldsAre(0, 24, kBlockPcmBytes));
 }
 
-TEST(ACMWrap, DeliversWhatPrecedesADamagedBlock) {
+TEST(ACMWrap, SilencesADamagedBlockAndConvertsOn) {
+    // Three blocks of noise, each on its own and then together with the middle one's step index beyond the table.
+    std::vector<Bytes> blocks{randomBytes(256, 1), randomBytes(256, 2), randomBytes(256, 3)};
+    std::vector<Bytes> alone;
+    Bytes out(10'000);
+    for (Bytes& block : blocks) {
+        block[2] %= 89;
+        ACMWrap acm;
+        ASSERT_EQ(acm.open(kPcm, kIma), 0U);
+        EXPECT_THAT(acm.convert(block.data(), block.size(), out.data(), out.size()), FieldsAre(0, 256, kBlockPcmBytes));
+        alone.push_back(firstBytes(out, kBlockPcmBytes));
+    }
+    blocks[1][2] = 89;
+    const Bytes in = joined(blocks);
+
+    LogLines log;
     ACMWrap acm;
     ASSERT_EQ(acm.open(kPcm, kIma), 0U);
-    Bytes in(3 * 256);
-    in[256 + 2] = 89; // no such step index
-    Bytes out(10'000);
     EXPECT_THAT(acm.convert(in.data(), in.size(), nullptr, 0), FieldsAre(0, in.size(), 0));
-    EXPECT_THAT(acm.convert(nullptr, 0, out.data(), out.size()), FieldsAre(0, 0, kBlockPcmBytes));
-    EXPECT_THAT(acm.convert(nullptr, 0, out.data(), out.size()), FieldsAre(512, 0, 0));
+    EXPECT_THAT(acm.convert(nullptr, 0, out.data(), out.size()), FieldsAre(0, 0, 3 * kBlockPcmBytes));
+    EXPECT_EQ(firstBytes(out, 3 * kBlockPcmBytes), alone[0] + Bytes(kBlockPcmBytes) + alone[2]);
+    EXPECT_THAT(log.take(), testing::ElementsAre("[DBG1] vek::codec::impl::ACMWrap: acmStreamConvert err=512"));
 }
 
 TEST(ACMWrap, RefusesRecordsThatDoNotFitTheirCoding) {

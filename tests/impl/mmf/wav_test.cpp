@@ -261,6 +261,46 @@ TEST_P(EveryWavCoding, SurvivesAnyDamageToItsHeaders) {
     }
 }
 
+TEST(WavSource, SilencesADamagedBlockAndReadsTheRestInTime) {
+    // Where a byte makes a block unreadable: a step index above 88, or a coefficient pair that the format lacks.
+    const struct {
+        const char* encoding;
+        unsigned channels;
+        size_t at; ///< In the block: the step index of one channel, or the number of one channel's pair.
+        uint8_t value;
+    } cases[] = {
+        {"ima-adpcm", 1, 2, 89},
+        {"ima-adpcm", 2, 6, 200},
+        {"ms-adpcm", 1, 0, 7},
+        {"ms-adpcm", 2, 1, 255},
+    };
+    constexpr size_t kDamagedBlock = 21;
+    const TempFolder folder;
+    for (const auto& damage : cases) {
+        const auto path = folder / "damaged.wav";
+        mustRun("sox -D -n -r 8000 -c", damage.channels, "-e", damage.encoding, path,
+                "synth 4 pinknoise sine 300:900 vol 0.4");
+        Bytes file = readBytes(path);
+        // The "fmt " chunk comes first: nBlockAlign at byte 32, and the frames of a block at 38.
+        const auto word = [&](size_t at) { return size_t{file.at(at)} | size_t{file.at(at + 1)} << 8; };
+        const size_t blockBytes = word(32);
+        const size_t blockPcmBytes = word(38) * damage.channels * sizeof(int16_t);
+        const size_t data = std::ranges::search(file, ascii("data")).begin() - file.begin() + 8;
+        file.at(data + kDamagedBlock * blockBytes + damage.at) = damage.value;
+        writeBytes(path, file);
+
+        LogLines log;
+        const Bytes ours = audioOf(file, MM_FILE_TYPE_WAV);
+        EXPECT_THAT(log.take(), testing::ElementsAre(testing::EndsWith("acmStreamConvert err=512")));
+        ASSERT_EQ(run("sox", path, "-t s16", folder / "heard").status, 0); // it warns, and decodes the block somehow
+        Bytes expected = readBytes(folder / "heard");
+        ASSERT_GT(expected.size(), (kDamagedBlock + 2) * blockPcmBytes);
+        std::fill_n(expected.begin() + kDamagedBlock * blockPcmBytes, blockPcmBytes, 0);
+        ASSERT_EQ(ours.size(), expected.size()) << damage.encoding << ' ' << damage.channels;
+        EXPECT_EQ(std::ranges::mismatch(ours, expected).in1 - ours.begin(), ours.size()) << "the first difference";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, EveryWavCoding, testing::ValuesIn(kCodings), [](const auto& test) {
     return qo::String::printf("%s_%ux%u", test.param.name, test.param.bits, test.param.channels).str();
 });
