@@ -55,6 +55,8 @@ public:
     int64_t seek(int64_t offset, int origin);
     /// 0 while closed.
     uint64_t position() const { return _access ? _access->position() : 0; }
+    /// Of the whole stream; 0 while closed.
+    uint64_t size() const { return _access ? _access->size() : 0; }
 
     /// Enters the next chunk that matches; without flags, any chunk. The search must start inside `parent`, when there
     /// is one, but runs on to the end of the stream.

@@ -35,7 +35,12 @@ bool WavSource::load() {
         return false;
     }
     _data = {.ckid = kDataChunk};
-    return descend(_data, &riff, MMIO_FINDCHUNK);
+    if (!descend(_data, &riff, MMIO_FINDCHUNK))
+        return false;
+    const uint64_t fileBytes = _mmio.size();
+    const uint64_t held = std::min<uint64_t>(_data.cksize, fileBytes - std::min<uint64_t>(fileBytes, _data.dataOffset));
+    _wholeFramesEnd = held - held % _blockAlign;
+    return true;
 }
 
 bool WavSource::descend(MmioChunk& chunk, const MmioChunk* parent, MmioFlag search) {
@@ -73,12 +78,27 @@ void WavSource::close() {
     _mmio.close();
     _acm.close();
     _data = {};
+    _wholeFramesEnd = 0;
     _blockAlign = 0;
     _format = {};
 }
 
 unsigned WavSource::read(void* buffer, unsigned bytes) {
-    return _acm.opened() ? readExpanded(static_cast<uint8_t*>(buffer), bytes) : readStored(buffer, bytes);
+    return _acm.opened() ? readExpanded(static_cast<uint8_t*>(buffer), bytes) : readFrames(buffer, bytes);
+}
+
+/// Whole frames only. A stream that fails inside a frame takes back what it gave of it, so that a later read begins the
+/// frame again.
+unsigned WavSource::readFrames(void* buffer, unsigned bytes) {
+    if (!opened())
+        return 0;
+    const auto asked =
+        static_cast<unsigned>(std::min<uint64_t>(bytes, _wholeFramesEnd - std::min(position(), _wholeFramesEnd)));
+    const unsigned got = readStored(buffer, asked);
+    const auto broken = static_cast<unsigned>(std::min<uint64_t>(got, position() % _blockAlign));
+    if (got < asked && broken > 0 && _mmio.seek(-int64_t{broken}, MMIO_FROM_HERE) >= 0)
+        return got - broken;
+    return got;
 }
 
 unsigned WavSource::readStored(void* buffer, unsigned bytes) {

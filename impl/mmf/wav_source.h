@@ -30,11 +30,13 @@ private:
     bool readFormat(const MmioChunk& chunk);
 
     unsigned readStored(void* buffer, unsigned bytes);
+    unsigned readFrames(void* buffer, unsigned bytes);
     unsigned readExpanded(uint8_t* buffer, unsigned bytes);
 
     Mmio _mmio;
     codec::impl::ACMWrap _acm; ///< Open for a compressed file only.
     MmioChunk _data;
+    uint64_t _wholeFramesEnd = 0; ///< Of the data, at the end of the last sample frame that the file holds in full.
     uint32_t _blockAlign = 0;
     Format _format;
 };

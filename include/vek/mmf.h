@@ -24,7 +24,8 @@ enum MMFileType : uint32_t {
 
 /// Reads a file as PCM. A file that is cut short or damaged delivers at least the audio before that place.
 ///
-/// A damaged block of a compressed WAV file is delivered as silence of its length, and the audio after it in time.
+/// A damaged block of a compressed WAV file is delivered as silence of its length, and the audio after it in time. A
+/// WAV file that ends inside a sample frame ends with the frame before.
 ///
 /// A WAV file with a tag that `WaveFormatTag` does not list, such as floating point or "extensible", does not open.
 class VEK_API IMMFileSource : public IBase {

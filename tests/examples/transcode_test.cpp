@@ -33,6 +33,19 @@ TEST_F(Transcode, CarriesAudioThroughCompressedFiles) {
     EXPECT_GE(snr(samplesOf("a.WAV"), samplesOf("c.wav")), 35);
 }
 
+TEST_F(Transcode, WritesWholeSamplesOfAFileCutInsideOne) {
+    const Bytes whole = readBytes(folder / "in.wav");
+    writeBytes(folder / "cut.wav", std::span(whole).first(whole.size() - 1));
+    EXPECT_EQ(outputOf(transcode("cut.wav out.wav")), "");
+    const Pcm samples = samplesOf("in.wav");
+    EXPECT_EQ(samplesOf("out.wav"), Pcm(samples.begin(), samples.end() - 1));
+
+    const Bytes written = readBytes(folder / "out.wav");
+    const auto size = std::ranges::search(written, std::string_view("data")).end();
+    ASSERT_LE(size + 4, written.end());
+    EXPECT_EQ(size[0] | size[1] << 8 | size[2] << 16 | size[3] << 24, (samples.size() - 1) * 2) << "of the data chunk";
+}
+
 TEST_F(Transcode, WritesMpegFilesWithATitle) {
     const std::pair<std::string, const char*> cases[] = {
         {"a.mp1", "mp1,128000"}, {"a.MP2 --bitrate 48", "mp2,48000"}, {"a.mp3 --bitrate 32 --vbr", "mp3,"}};

@@ -40,6 +40,29 @@ TEST(WavSource, TakesNoExtraBytesFromBeyondTheFormatChunk) {
         EXPECT_EQ(toPcm(audioOf(riffWave(formatChunk(mulaw, size) + chunk("data", {0xFF, 0})))), (Pcm{0, -32124}));
 }
 
+TEST(WavSource, EndsAPcmFileCutInsideAFrameAtTheFrameBefore) {
+    const Bytes audio = randomBytes(12);
+    const struct {
+        Format format;
+        uint32_t stated; ///< The size that the data chunk's header gives.
+        size_t held;     ///< The bytes of it in the file.
+        size_t whole;
+    } cases[] = {
+        {{8000, 16, 1}, 12, 11, 10}, {{8000, 16, 1}, 11, 12, 10}, {{8000, 16, 2}, 100, 11, 8},
+        {{8000, 8, 2}, 11, 11, 10},  {{8000, 8, 1}, 11, 11, 11},
+    };
+    for (const auto& cut : cases) {
+        const Bytes file =
+            riffWave(formatChunk(toWaveFormat(cut.format)) + ascii("data") + littleEndian32(cut.stated)) +
+            firstBytes(audio, cut.held);
+        for (const unsigned step : {3U, 4096U}) {
+            const auto wav = openWav(file);
+            ASSERT_TRUE(wav);
+            EXPECT_EQ(readToEnd(*wav->source(), step), firstBytes(audio, cut.whole)) << &cut - cases << ' ' << step;
+        }
+    }
+}
+
 TEST(WavSource, SaysWhyAFileDoesNotOpen) {
     const Bytes data = chunk("data", {1, 2});
     const std::pair<Bytes, const char*> cases[] = {
