@@ -103,10 +103,9 @@ private:
 
     void synthesizeSpeech() {
         _state.cngSeed = kComfortNoiseSeed;
-        const PerSubframe<PitchLag> sentLags = g729DecodePitchLag(_params);
         for (int sub = 0; sub < kSubframes; ++sub) {
             const SubframeSpan subframe = subframeOf(excitation(), sub);
-            const PitchLag lag = settleLag(sentLags[sub]);
+            const PitchLag lag = settleLag(sub);
             _frame.lags[sub] = lag.whole;
             g729InterpolatedPitchVector(lag, subframe);
             const Subframe fixedVector = decodePulses(_params.subframes[sub].pulses, lag);
@@ -122,10 +121,14 @@ private:
         }
     }
 
-    /// The lag to use now. What the next erasure will start from is settled too.
-    PitchLag settleLag(PitchLag sent) {
-        const bool lost = _params.erased || _params.parityError;
-        const PitchLag lag = lost ? concealPitchLag(_state.previousLag, _params.type) : (_state.previousLag = sent);
+    /// The lag to use now. What the next erasure will start from is settled too. The parity guards the first pitch
+    /// word alone: after a parity error the second word is still sound, and counts from the lag concealed for the
+    /// first.
+    PitchLag settleLag(int sub) {
+        const bool lost = _params.erased || (sub == 0 && _params.parityError);
+        const int32_t firstLag = sub == 0 ? 0 : _frame.lags[0];
+        const PitchLag lag = lost ? concealPitchLag(_state.previousLag, _params.type)
+                                  : (_state.previousLag = g729DecodePitchLag(_params, sub, firstLag));
         if (!isReduced()) {
             const PitchLag steady = g729TrackPitchLag(_state.previousLag, _state.lagTracker);
             if (_params.type == G729_FRAME_11K8)

@@ -68,9 +68,9 @@ int32_t encodeSecondLag(PitchLag lag, LagRange range, G729FrameType type) {
     return kLastFineWord + offset - kLastFineOffset;
 }
 
-PerSubframe<PitchLag> g729DecodePitchLag(const G729FrameParams& params) {
-    const PitchLag first = decodeFirstLag(params.subframes[0].pitch);
-    return {first, decodeSecondLag(params.subframes[1].pitch, secondSubframeLags(first.whole), params.type)};
+PitchLag g729DecodePitchLag(const G729FrameParams& params, int sub, int32_t firstLag) {
+    const int32_t word = params.subframes[sub].pitch;
+    return sub == 0 ? decodeFirstLag(word) : decodeSecondLag(word, secondSubframeLags(firstLag), params.type);
 }
 
 PitchLag concealPitchLag(PitchLag& previousLag, G729FrameType type) {

@@ -27,8 +27,9 @@ LagRange secondSubframeLags(int32_t firstLag);
 int32_t encodeFirstLag(PitchLag lag);
 int32_t encodeSecondLag(PitchLag lag, LagRange range, G729FrameType type);
 
-/// The lags of a frame whose pitch words are sound.
-PerSubframe<PitchLag> g729DecodePitchLag(const G729FrameParams& params);
+/// The lag that a subframe's sound pitch word gives. A second subframe's word counts from `firstLag`, the lag that the
+/// first subframe used, whether sent or concealed; a first subframe's word needs none.
+PitchLag g729DecodePitchLag(const G729FrameParams& params, int sub, int32_t firstLag);
 
 /// The lag of a subframe whose word is lost. Except at 11.8 kbit/s it has no fraction, and the next is one longer.
 PitchLag concealPitchLag(PitchLag& previousLag, G729FrameType type);

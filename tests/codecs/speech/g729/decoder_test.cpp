@@ -80,7 +80,7 @@ TEST(G729Decoder, ReducedOneConcealsWithBothCodebooksAndFadesAtEveryRate) {
     }
 }
 
-TEST(G729Decoder, ReplacesBothLagsAfterAParityError) {
+TEST(G729Decoder, ConcealsOnlyTheFirstLagAfterAParityError) {
     G729FrameParams params{};
     params.type = G729_FRAME_8K;
     Stream frame = repeated(params, 1);
@@ -88,8 +88,46 @@ TEST(G729Decoder, ReplacesBothLagsAfterAParityError) {
     frame[0].bytes[3] = 0;
     Decoder decoder;
     decoder.decode(frame);
-    EXPECT_EQ(decoder->previousLag.whole, 62);
+    // The first subframe takes the lag of 60 that a stream starts from; the second word, 0, counts 5 2/3 below it.
+    EXPECT_EQ(decoder->previousLag, (PitchLag{54, 1}));
     EXPECT_FALSE(decoder->previousErased);
+}
+
+/// Every fifth frame with its parity bit flipped. The bit follows the mode bits of an 11.8 kbit/s frame, the LSP words
+/// of a forward one and the first pitch word.
+Stream withParityErrors(Stream stream) {
+    for (size_t i = 4; i < stream.size(); i += 5) {
+        CodedFrame& frame = stream[i];
+        const int bit = (frame.type == G729_FRAME_11K8 ? 2 : 0) + (isBackward(frame) ? 0 : 18) + 8;
+        frame.bytes[bit / 8] ^= 0x80 >> bit % 8;
+    }
+    return stream;
+}
+
+// The parity guards the first pitch word alone. The second is decoded as sent, from the lag concealed for the first.
+TEST(G729Decoder, DecodesEverySecondLagOfAStreamWithParityErrors) {
+    SKIP_WITHOUT_STANDARDS();
+    for (const char* name : {"encoded_8k", "encoded_11k8"}) {
+        const Stream sound = standardStream(name);
+        const Stream damaged = withParityErrors(sound);
+        Decoder decoder;
+        Pcm decoded;
+        for (size_t i = 0; i < damaged.size(); ++i) {
+            const G729FrameParams params = unpackFrame(damaged[i].bytes.data(), damaged[i].type);
+            ASSERT_EQ(params.parityError, damaged[i] != sound[i]) << "frame " << i;
+            const PitchLag concealed = decoder->previousLag;
+            const Pcm samples = decoder.decode({damaged[i]});
+            decoded.insert(decoded.end(), samples.begin(), samples.end());
+            if (params.parityError) {
+                EXPECT_EQ(encodeSecondLag(decoder->previousLag, secondSubframeLags(concealed.whole), params.type),
+                          params.subframes[1].pitch)
+                    << "frame " << i;
+            }
+        }
+        const double quality = snr(Decoder().decode(sound), decoded);
+        std::cout << name << ": SNR " << quality << " dB against the undamaged stream\n";
+        EXPECT_GE(quality, 3.5) << "replacing both lags gives 0.7 dB at 8 kbit/s and 1.9 dB at 11.8 kbit/s";
+    }
 }
 
 TEST(G729Decoder, ConcealsAFrameWhoseModeBitsDiffer) {

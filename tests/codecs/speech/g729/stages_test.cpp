@@ -78,9 +78,10 @@ TEST(G729PitchWords, EachStandsForALagThatEncodesToIt) {
                 G729FrameParams params{};
                 params.type = type;
                 params.subframes = {{{first, {}, 0}, {second, {}, 0}}};
-                const auto lags = g729DecodePitchLag(params);
-                ASSERT_EQ(encodeFirstLag(lags[0]), first);
-                ASSERT_EQ(encodeSecondLag(lags[1], secondSubframeLags(lags[0].whole), type), second);
+                const PitchLag firstLag = g729DecodePitchLag(params, 0, 0);
+                ASSERT_EQ(encodeFirstLag(firstLag), first);
+                const PitchLag secondLag = g729DecodePitchLag(params, 1, firstLag.whole);
+                ASSERT_EQ(encodeSecondLag(secondLag, secondSubframeLags(firstLag.whole), type), second);
             }
         }
     }
