@@ -130,6 +130,14 @@ TEST(G729Decoder, DecodesEverySecondLagOfAStreamWithParityErrors) {
     }
 }
 
+TEST(G729Decoder, ConcealsParityErrorsAsFfmpegDoes) {
+    SKIP_WITHOUT_STANDARDS();
+    const Stream damaged = withParityErrors(standardStream("encoded_8k"));
+    const double agreement = snr(decodedByFfmpeg(damaged), Decoder().decode(damaged));
+    std::cout << "SNR " << agreement << " dB\n";
+    EXPECT_GE(agreement, 30) << "replacing both lags gives 1.7 dB; undamaged, the stream gives 35 dB";
+}
+
 TEST(G729Decoder, ConcealsAFrameWhoseModeBitsDiffer) {
     Stream damaged = randomStream(G729_FRAME_11K8, 6);
     Stream lost = damaged;

@@ -1,6 +1,5 @@
 // The encoder against the standard's own, and against another decoder.
 #include "tests/codecs/speech/g729/streams.h"
-#include "tests/support/peers.h"
 
 #include <numeric>
 
@@ -60,14 +59,7 @@ TEST(G729Encoder, WritesFramesThatFfmpegPlays) {
     SKIP_WITHOUT_STANDARDS();
     const Pcm speech = standardsAudio("speech_8k.wav");
     const Stream stream = Encoder().encode(PcmView(speech).first(80000), G729_MODE_8K);
-    Bytes frames;
-    for (const CodedFrame& frame : stream)
-        frames.insert(frames.end(), frame.bytes.begin(), frame.bytes.begin() + g729FrameBytes(frame.type));
-    const TempFolder folder;
-    writeBytes(folder / "speech.g729", frames);
-    mustRun("ffmpeg -v error -f g729 -i", folder / "speech.g729", "-f s16le", folder / "speech.raw");
-
-    const Pcm theirs = readPcm(folder / "speech.raw");
+    const Pcm theirs = decodedByFfmpeg(stream);
     const Pcm ours = Decoder().decode(stream);
     ASSERT_EQ(theirs.size(), ours.size());
     EXPECT_GE(snr(ours, theirs), 30) << "its arithmetic is fixed-point, so it comes no closer";

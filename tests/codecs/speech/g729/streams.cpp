@@ -1,6 +1,7 @@
 #include "tests/codecs/speech/g729/streams.h"
 
 #include "dsp/conversion.h"
+#include "tests/support/peers.h"
 #include "tests/support/records.h"
 
 namespace vek::test {
@@ -51,6 +52,16 @@ Pcm chordsWithPauses(size_t frames) {
     for (size_t n = 0; n < signal.size(); ++n)
         signal[n] = n / 8000 % 2 == 0 ? signal[n] : background[n];
     return signal;
+}
+
+Pcm decodedByFfmpeg(const Stream& stream) {
+    Bytes frames;
+    for (const CodedFrame& frame : stream)
+        frames.insert(frames.end(), frame.bytes.begin(), frame.bytes.begin() + g729FrameBytes(frame.type));
+    const TempFolder folder;
+    writeBytes(folder / "speech.g729", frames);
+    mustRun("ffmpeg -v error -f g729 -i", folder / "speech.g729", "-f s16le", folder / "speech.raw");
+    return readPcm(folder / "speech.raw");
 }
 
 double codingSnr(PcmView input, PcmView decoded) {

@@ -45,6 +45,9 @@ bool meetsDenormals(const Work& work) {
     return (_MM_GET_EXCEPTION_STATE() & _MM_EXCEPT_DENORM) != 0;
 }
 
+/// What ffmpeg's decoder makes of a stream of 8 kbit/s frames.
+Pcm decodedByFfmpeg(const Stream& stream);
+
 /// The segmental SNR of what was decoded, allowing for the codec's delay and for its two high-pass filters.
 double codingSnr(PcmView input, PcmView decoded);
 
