@@ -68,7 +68,7 @@ public:
     /// Undefined when there is no such property; null on a failure.
     virtual ValuePtr get(const String& name) const = 0;
 
-    /// Defines or overwrites a property. Fails when a script has frozen the object.
+    /// Defines or overwrites a property. Fails when a script has frozen the object, and on a scope for `eval`.
     virtual bool set(const String& name, const ValuePtr& value) = 0;
 
     /// Fails when there is no such property.
@@ -119,7 +119,9 @@ public:
 };
 
 /// Runs source text in the context that this thread has entered. Names resolve from its innermost scope outwards to its
-/// global object. `name` and `line` say where the text begins, for error messages.
+/// global object, and no name that a script gives or inherits changes how the text is found and run. But by `eval` it
+/// must reach the built-in function: text that declares that name fails, and so does all text while a scope or the
+/// global object gives it another value. `name` and `line` say where the text begins, for error messages.
 ///
 /// A failure is reported through `qo::em`, with the function as the source.
 class QO_API IScript {

@@ -16,7 +16,7 @@ boost::shared_ptr<IContext> IContext::New(bool shareHeap) {
     return context->open(!neighbour) ? context : nullptr;
 }
 
-Context::Context(Heap& heap) : _threadHandle(heap), _chain{boost::make_shared<Object>(heap)} {}
+Context::Context(Heap& heap) : _threadHandle(heap), _chain{boost::make_shared<Object>(heap)}, _builtInEval(heap) {}
 
 Context::~Context() {
     if (_thread == heap().firstThread())
@@ -38,6 +38,9 @@ bool Context::open(bool first) {
     return Access(heap(), _thread).run([&](duk_context* thread) {
         duk_push_global_object(thread);
         _chain.front()->handle().hold(thread, -1);
+        duk_get_prop_literal(thread, -1, "eval");
+        _builtInEval.hold(thread, -1);
+        duk_pop(thread);
         // The engine's own extensions would let scripts run as finalizers and coroutines, at times not of our choosing.
         duk_del_prop_literal(thread, -1, "Duktape");
     });

@@ -21,6 +21,9 @@ public:
     /// Outermost first, beginning with the global object.
     const std::vector<boost::shared_ptr<Object>>& chain() const { return _chain; }
 
+    /// The function that the global object had as `eval` when it was made.
+    const Handle& builtInEval() const { return _builtInEval; }
+
     boost::shared_ptr<IObject> global() override { return _chain.front(); }
     void enter() override;
     void leave() override;
@@ -31,6 +34,7 @@ private:
     Handle _threadHandle;
     duk_context* _thread = nullptr;
     std::vector<boost::shared_ptr<Object>> _chain;
+    Handle _builtInEval;
 };
 
 } // namespace qo::js

@@ -128,6 +128,9 @@ bool Object::set(const String& name, const ValuePtr& value) {
     const Operand operand(value, _handle.heap());
     return Access(_handle.heap()).run(this, [&](duk_context* thread) {
         _handle.push(thread);
+        // Scripts reach the built-in function by that name, through every scope.
+        if (key == "eval" && duk_has_prop_string(thread, -1, kRemovedNames))
+            duk_error_raw(thread, DUK_ERR_TYPE_ERROR, nullptr, 0, "a scope cannot have 'eval'");
         operand.push(thread);
         duk_put_prop_lstring(thread, -2, key.data(), key.size());
     });

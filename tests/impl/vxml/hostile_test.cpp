@@ -81,7 +81,10 @@ TEST(HostileDocuments, RaiseErrorEvents) {
         {script("(function f() { [0].map(f); })()"), "error.semantic <script> RangeError"},
         {script(repeat("(", 100000)), "error.semantic <script> RangeError"},
         {script("for (var all = [];;) all.push(new Uint8Array(1e6))"), "error.semantic <script> Error: alloc failed"},
-        {"<var name='eval'/>" + block(""), "error.semantic <block> TypeError"}};
+        {"<var name='eval'/>" + block(""), "error.semantic <var> failed to define var"},
+        {"<script>var eval;</script>" + block(""), "error.semantic <script> SyntaxError: 'eval' cannot be declared"},
+        {"<script>session.eval = function () { return true; };</script>" + block(""),
+         "error.semantic <block> EvalError: 'eval' is not the built-in function"}};
 
     for (const auto& [content, told] : cases) {
         Call call;

@@ -47,6 +47,69 @@ TEST_F(Script, ARemovedVariableReadsAsUndefinedAndCanBeAssignedAgain) {
     EXPECT_THAT(scope->names(), ElementsAre("x"));
 }
 
+TEST_F(Script, NoNameThatAScriptGivesChangesHowTextIsRun) {
+    enum Where { kGlobal, kOuter, kInner };
+    const std::pair<Where, const char*> givers[] = {
+        {kInner, "var $$source = \"'given'\";"},
+        {kOuter, "var $$source = \"'given'\";"},
+        {kGlobal, "Object.prototype.$$source = \"'given'\";"},
+        {kGlobal, "var $$1 = {kept: 'given'};"},
+        {kOuter, "var $$2 = {kept: 'given'};"},
+        {kGlobal, "Object.prototype.$$2 = {kept: 'given'};"},
+        {kInner, "function $$declared() {}"},
+        {kGlobal, "Object.prototype.$$declared = function () { return function () { return 'given'; }; };"},
+    };
+    for (const auto& [where, giver] : givers) {
+        const auto own = IContext::New(false);
+        own->enter();
+        const auto give = [&](Where here) { EXPECT_EQ(here == where ? run(giver) : "", ""); };
+        give(kGlobal);
+        auto scope = IObject::New();
+        own->pushScope(scope);
+        scope->set("kept", IString::New("kept"));
+        give(kOuter);
+        own->pushScope(IObject::New());
+        give(kInner);
+
+        EXPECT_EQ(eval("[1 + 1, kept]"), "2,kept") << giver;
+        EXPECT_EQ(run("var v = 'v'; function f() { return v; }"), "") << giver;
+        EXPECT_EQ(eval("f()"), "v") << giver;
+        own->leave();
+    }
+}
+
+TEST_F(Script, RefusesTextWhileEvalIsNotTheBuiltInFunction) {
+    const auto scope = pushScope();
+    EXPECT_THAT(run("var eval = 1;"), StartsWith("SyntaxError"));
+    EXPECT_THAT(run("function eval() { return 'other'; }"), StartsWith("SyntaxError"));
+    EXPECT_FALSE(scope->set("eval", INumber::New(1)));
+    EXPECT_THAT(scope->names(), ElementsAre());
+    EXPECT_EQ(eval("1 + 1"), "2");
+
+    const char* others[] = {"eval = function () { return 'other'; };", "scope.eval = function () { return 'other'; };",
+                            "delete this.eval; Object.prototype.eval = function () { return 'other'; };"};
+    for (const char* other : others) {
+        const auto own = IContext::New(false);
+        own->enter();
+        const auto ownScope = IObject::New();
+        own->global()->set("scope", ownScope);
+        own->pushScope(ownScope);
+        EXPECT_EQ(run(other), "");
+        EXPECT_THAT(eval("1 + 1"), StartsWith("EvalError")) << other;
+        own->leave();
+    }
+}
+
+TEST_F(Script, LeavesTheGlobalObjectAsItWas) {
+    run("this['(scopes)'] = 'kept'; Object.prototype[\"(scopes)'\"] = 'inherited'; Object.freeze(this);");
+    const std::string names = eval("Object.getOwnPropertyNames(this).sort()");
+    pushScope();
+    EXPECT_EQ(run("var x = 1; function f() { return x; }"), "");
+    EXPECT_THAT(run("var y = ;"), StartsWith("SyntaxError"));
+    EXPECT_EQ(eval("[f(), this['(scopes)'], Object.isFrozen(this)]"), "1,kept,true");
+    EXPECT_EQ(eval("Object.getOwnPropertyNames(this).sort()"), names);
+}
+
 TEST_F(Script, ReadsBracesAndFunctionsAsExpressions) {
     EXPECT_EQ(objectOf(" {a: 1, b: 2} // two")->get("b")->toNumber(), 2);
     EXPECT_EQ(eval("function () { return 3; }()"), "3");
