@@ -39,6 +39,30 @@ TEST(Scopes, OnlyApplicationVariablesSurviveASwitch) {
                 ElementsAre("main.vxml -> next.vxml", "7,undefined,undefined,undefined"));
 }
 
+TEST(Scopes, NoNameInADocumentChangesWhatAnExpressionMeans) {
+    const std::string probe = R"(<form><var name="x" expr="'dialog'"/>
+        <block><script>function f() { return x; }</script>
+          <if cond="f() == 'dialog'"><log><value expr="[1 + 1, x, f()]"/></log><else/><log>wrong</log></if></block>
+        </form>)";
+    // Each gives a name that the expressions could be made to find in place of their own.
+    const std::pair<const char*, const char*> givers[] = {
+        {"", R"(<var name="$$source" expr="'42'"/>)"},
+        {"", R"(<script>var $$source = "'inner'";</script>)"},
+        {"", R"(<script>Object.prototype.$$source = "'hijacked'";</script>)"},
+        {"", R"(<script>session.$$source = "'global'";</script>)"},
+        {"var $$4 = {x: 'session'};", ""},
+        {"", R"(<var name="$$3" expr="{x: 'document'}"/>)"},
+        {"", R"(<script>Object.prototype.$$3 = {x: 'inherited'};</script>)"},
+        {"", R"(<script>Object.prototype.$$declared = function () { return function () { return 'inherited'; }; };
+               </script>)"},
+    };
+    for (const auto& [sessionScript, content] : givers) {
+        Call call;
+        call.sessionScript = sessionScript;
+        EXPECT_THAT(call.run(content + probe), ElementsAre("2,dialog,dialog")) << sessionScript << content;
+    }
+}
+
 TEST(Assign, NeedsADeclaredVariableWhichMayHaveBeenCleared) {
     EXPECT_THAT(Call().run(R"(<form><var name="x" expr="1"/><var name="package"/>
         <block><assign name="nowhere" expr="1"/></block>
