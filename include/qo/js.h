@@ -68,7 +68,7 @@ public:
     /// Undefined when there is no such property; null on a failure.
     virtual ValuePtr get(const String& name) const = 0;
 
-    /// Defines or overwrites a property. Fails when a script has frozen the object, and on a scope for `eval`.
+    /// Defines or overwrites a property. Fails when a script has frozen the object, and on a scope for the name `eval`.
     virtual bool set(const String& name, const ValuePtr& value) = 0;
 
     /// Fails when there is no such property.
