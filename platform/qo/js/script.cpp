@@ -28,8 +28,8 @@ constexpr const char* kLoanKey = "(scopes)";
 struct Script {
     std::string source;
     std::string name;
-    bool declares = false;
-    std::vector<std::string> functions;
+    bool declares = false;              ///< It has declarations, which `define` has put on the innermost scope.
+    std::vector<std::string> functions; ///< Its functions, to be moved there from the wrapper.
 };
 
 struct Declaration {
@@ -116,7 +116,8 @@ std::string hoistingFor(const Script& script, const std::string& loan) {
     return hoisting + "delete " + loan + ";";
 }
 
-/// Leaves the script's value on the stack.
+/// Leaves the script's value on the stack. The key is found in one run and used in another, because the texts built
+/// from it must live outside: an engine error leaves the body of a run without calling destructors.
 bool evaluate(Access& access, em::Source caller, const Context& context, const Script& script) {
     size_t primes = 0;
     const bool ready = access.run(caller, [&](duk_context* thread) {
