@@ -1,5 +1,7 @@
 #include "tests/support/peers.h"
 
+#include "tests/support/files.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -22,6 +24,13 @@ std::string outputOf(const CommandResult& result) {
     if (result.status != 0)
         throw std::runtime_error("exit status " + std::to_string(result.status) + ": " + result.output);
     return result.output;
+}
+
+Pcm decodedByFfmpegG729(std::span<const uint8_t> frames) {
+    const TempFolder folder;
+    writeBytes(folder / "speech.g729", frames);
+    mustRun("ffmpeg -v error -f g729 -i", folder / "speech.g729", "-f s16le", folder / "speech.raw");
+    return readPcm(folder / "speech.raw");
 }
 
 } // namespace vek::test

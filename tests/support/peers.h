@@ -1,6 +1,8 @@
 // Other people's programs, run as black boxes to check what the library reads and writes.
 #pragma once
 
+#include "tests/support/signals.h"
+
 #include <sstream>
 #include <string>
 
@@ -29,5 +31,8 @@ template <class... Word>
 std::string mustRun(const Word&... words) {
     return outputOf(run(words...));
 }
+
+/// What ffmpeg's decoder makes of G.729 frames, laid end to end.
+Pcm decodedByFfmpegG729(std::span<const uint8_t> frames);
 
 } // namespace vek::test

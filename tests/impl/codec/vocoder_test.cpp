@@ -159,10 +159,7 @@ TEST(Vocoder, G729SilentFrameIsSilenceForADecoderThatPlaysEveryFrameAsSpeech) {
         g729DecodeFrame(&frames[frame * silent.size()], engine.get(), G729_FRAME_8K,
                         &ours[frame * g729::kFrameSamples]);
 
-    const TempFolder folder;
-    writeBytes(folder / "pause.g729", frames);
-    mustRun("ffmpeg -v error -f g729 -i", folder / "pause.g729", "-f s16le", folder / "pause.raw");
-    const Pcm theirs = readPcm(folder / "pause.raw");
+    const Pcm theirs = decodedByFfmpegG729(frames);
     ASSERT_EQ(theirs.size(), ours.size());
     EXPECT_GE(snr(PcmView(ours).first(kSecond), PcmView(theirs).first(kSecond)), 30) << "ffmpeg hears the speech";
 

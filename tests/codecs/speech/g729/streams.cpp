@@ -58,10 +58,7 @@ Pcm decodedByFfmpeg(const Stream& stream) {
     Bytes frames;
     for (const CodedFrame& frame : stream)
         frames.insert(frames.end(), frame.bytes.begin(), frame.bytes.begin() + g729FrameBytes(frame.type));
-    const TempFolder folder;
-    writeBytes(folder / "speech.g729", frames);
-    mustRun("ffmpeg -v error -f g729 -i", folder / "speech.g729", "-f s16le", folder / "speech.raw");
-    return readPcm(folder / "speech.raw");
+    return decodedByFfmpegG729(frames);
 }
 
 double codingSnr(PcmView input, PcmView decoded) {
